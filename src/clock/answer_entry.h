@@ -1,0 +1,18 @@
+#pragma once
+// The child's answer on the drill screen, with the clock kept current.
+#include <cstdint>
+#include <string>
+
+// The clock texts of the drill screen, kept from one answer to the next.
+struct ClockDisplay {
+  std::string lastDrawn = "00:00";
+  std::string lastComputed;
+};
+extern ClockDisplay clockDisplay;
+
+// Before a drill: the last drawn text becomes "00:00", the last computed
+// text empty; nothing is drawn.
+void ResetClockDisplay();
+
+int16_t ReadAnswer();
+void FlushKeyboard();

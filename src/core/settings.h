@@ -1,0 +1,29 @@
+#pragma once
+// Everything the user chooses about a drill, with the count of drills
+// completed, and its 10-byte file TALVEK.CFG.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/operation.h"
+
+struct Settings {
+  uint16_t usageCount = 0;
+  std::array<bool, 4> enabled{};  // indexed by KindIndex
+  int16_t minNumber = 0;
+  int16_t maxNumber = 0;
+  int16_t durationMinutes = 0;
+  bool soundOn = false;
+};
+
+extern Settings settings;
+
+inline constexpr const char* SettingsFileName = "TALVEK.CFG";
+
+void LoadSettings();
+void SaveSettings();
+
+// The 10 bytes of the file, and the record they decode to (short and damaged
+// files included). Used by LoadSettings and SaveSettings.
+std::string EncodeSettings(const Settings& record);
+Settings DecodeSettings(const std::string& bytes);

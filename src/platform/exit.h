@@ -1,0 +1,19 @@
+#pragma once
+// Ending the program. Every path ends here; nothing returns to the entry.
+#include <cstdint>
+
+// Exit codes of the stops that do not come from the program's own paths.
+inline constexpr int ExitGraphicsNotInitialized = 1;
+inline constexpr int ExitEndOfInput = 1;
+inline constexpr int ExitInterruptBase = 128;  // plus the signal number
+
+// Restores the terminal, closes the window and ends with that code.
+[[noreturn]] void ExitProgram(int code);
+
+// Writes "Runtime error NNN at 0000:PPPP." on the console and ends with NNN.
+// place tells where in the program the check failed.
+[[noreturn]] void RunError(int errorNumber, uint16_t place);
+
+// The keyboard input has ended (stdin closed or a script ran out): one line on
+// the error stream, then the end with ExitEndOfInput.
+[[noreturn]] void StopAtEndOfInput();

@@ -1,0 +1,69 @@
+#pragma once
+// Files in the current directory (or at a path the caller chose).
+//
+// Unchecked operations serve the settings file, the results log and the
+// viewed files: their callers ignore the outcome, and a failure loses only
+// what that operation was to read or write. The results say whether it
+// worked, for the tests and for callers that skip a later step.
+//
+// Checked operations serve the font file: each step sets the I/O result,
+// which the caller tests at once (IOResult) and turns into a run-time error.
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Error numbers of the checked operations.
+inline constexpr int IoFileNotFound = 2;
+inline constexpr int IoPathNotFound = 3;
+inline constexpr int IoTooManyOpenFiles = 4;
+inline constexpr int IoAccessDenied = 5;
+inline constexpr int IoShortRead = 100;
+inline constexpr int IoShortWrite = 101;
+inline constexpr int IoFileNotOpen = 103;
+
+// --- unchecked ---------------------------------------------------------
+
+// An entry of that name exists, whatever it is (a directory counts).
+bool FileExists(std::string_view name);
+
+// Up to maxBytes from the start of an existing file; empty when it cannot be
+// opened or read.
+std::string ReadFileStart(std::string_view name, std::size_t maxBytes);
+
+// Replaces the file's whole content in one step: the bytes are written to a
+// new file beside it, flushed, and renamed over it, so a failure or a stop in
+// between leaves the old file whole. An existing file that may not be written
+// is left as it is. Stops from outside wait until the step is done.
+bool ReplaceFileWhole(std::string_view name, std::string_view bytes);
+
+// Creates a new file holding the bytes; fails when an entry of that name
+// exists. A failure leaves no file behind.
+bool CreateFileWhole(std::string_view name, std::string_view bytes);
+
+// Appends the bytes to the end of an existing file, all or nothing.
+bool AppendWhole(std::string_view name, std::string_view bytes);
+
+// A text file read line by line.
+struct TextReader {
+  std::FILE* file = nullptr;
+};
+bool OpenTextForReading(TextReader& reader, std::string_view name);
+bool TextAtEnd(TextReader& reader);  // true when closed or nothing is left
+// The next line without its line end (LF or CR LF), at most maxChars
+// characters; the rest of a longer line is skipped.
+std::string ReadTextLine(TextReader& reader, std::size_t maxChars = 255);
+void CloseText(TextReader& reader);
+
+// --- checked -----------------------------------------------------------
+
+struct ByteFile {
+  int fd = -1;
+};
+
+// Each sets the I/O result; IOResult returns it and clears it.
+void OpenByteFile(ByteFile& file, std::string_view name);  // existing, for reading
+std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count);  // counted
+void BlockReadExact(ByteFile& file, void* buffer, std::size_t count);  // short: 100
+void CloseByteFile(ByteFile& file);
+int IOResult();

@@ -1,0 +1,35 @@
+#pragma once
+// The state behind the graphics services, shared by the window backend and
+// the test platform: the colour-index framebuffer, the 16 colour registers
+// (6-bit red, green, blue) and the palette map from drawing colour to register.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/graph.h"
+
+struct RgbRegister {
+  uint8_t red = 0, green = 0, blue = 0;  // 0 to 63 each
+};
+
+struct IndexedScreen {
+  bool open = false;  // InitGraph opened it and CloseGraph has not closed it
+  std::array<uint8_t, ScreenWidth * ScreenHeight> pixels{};
+  std::array<RgbRegister, 16> registers{};
+  std::array<uint8_t, 16> paletteMap{};  // drawing colour -> register
+  int drawColour = 15;
+  int fillColour = 15;
+  bool dirty = true;  // something changed since the last present
+};
+
+// The one screen of the program.
+IndexedScreen& TheScreen();
+
+// The colour a drawing colour shows now, through the map and the registers.
+RgbRegister ShownColour(const IndexedScreen& screen, int colour);
+
+// Opens or closes the real device; provided by the window backend or the test
+// platform. OpenGraphicsWindow returns false when no window can be had, with
+// a reason in plain words.
+bool OpenGraphicsWindow(std::string& whyNot);
+void CloseGraphicsWindow();

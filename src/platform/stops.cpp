@@ -1,0 +1,19 @@
+// The stops shared by every backend: the run-time error report and the end
+// of keyboard input.
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/exit.h"
+
+void RunError(int errorNumber, uint16_t place) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.", errorNumber, static_cast<unsigned>(place));
+  WriteLine(line);
+  ExitProgram(errorNumber);
+}
+
+void StopAtEndOfInput() {
+  std::fputs("talvek: the keyboard input has ended\n", stderr);
+  ExitProgram(ExitEndOfInput);
+}

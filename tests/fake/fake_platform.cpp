@@ -1,0 +1,210 @@
+#include "fake/fake_platform.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "clock/answer_entry.h"
+#include "clock/elapsed_clock.h"
+#include "core/drill_state.h"
+#include "core/operation.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "graphics/bitmap_font.h"
+#include "platform/console.h"
+#include "platform/data_files.h"
+#include "platform/exit.h"
+#include "platform/indexed_screen.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+
+namespace {
+constexpr int64_t MsPerDay = 24LL * 60 * 60 * 1000;
+
+FakePlatform& fake() { return Fake(); }
+
+// The first scripted key, once the clock has reached its time.
+bool KeyDue() { return !fake().keys.empty() && fake().keys.front().atMs <= fake().nowMs; }
+}  // namespace
+
+FakePlatform& Fake() {
+  static FakePlatform platform;
+  return platform;
+}
+
+void ResetFakeAndProgramState() {
+  Fake() = FakePlatform{};
+  settings = Settings{};
+  operationTally = OperationTally{};
+  drillState = DrillState{};
+  startStamp = ClockStamp{};
+  currentStamp = ClockStamp{};
+  elapsed = Elapsed{};
+  bitmapFont = BitmapFont{};
+  FontColour = 0;
+  FontSpacing = 0;
+  clockDisplay = ClockDisplay{};
+  TheScreen() = IndexedScreen{};
+}
+
+void SetFakeClock(int year, int month, int day, int hour, int minute, int second, int hundredths) {
+  fake().baseYear = year;
+  fake().baseMonth = month;
+  fake().baseDay = day;
+  fake().nowMs = ((hour * 60LL + minute) * 60 + second) * 1000 + hundredths * 10LL;
+}
+
+void PressKeysAt(int64_t atMs, std::string_view codes) {
+  for (const char code : codes) fake().keys.push_back(FakeKey{static_cast<uint8_t>(code), atMs});
+}
+
+void PressKeys(std::string_view codes) { PressKeysAt(fake().nowMs, codes); }
+
+void TypeLine(std::string_view line) { fake().lines.emplace_back(line); }
+
+int RunProgram(const std::vector<std::string>& parameters) {
+  try {
+    RunTalvek(parameters);
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+std::string ScreenText() {
+  const std::string& text = fake().transcript;
+  const std::size_t clear = text.rfind('\f');
+  return clear == std::string::npos ? text : text.substr(clear + 1);
+}
+
+TempDirectory::TempDirectory() {
+  previous = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "talvek-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path = pattern;
+  std::filesystem::current_path(path);
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous, ignored);
+  // A test may have made the directory read-only.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path, ignored);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// --- the platform services ---------------------------------------------
+
+void ClearScreen() { fake().transcript += '\f'; }
+
+void TextColor(int colour) {
+  fake().textColour = colour;
+  fake().colours.push_back(ColourMark{fake().transcript.size(), colour});
+}
+
+void Write(std::string_view text) { fake().transcript += text; }
+
+void WriteLine(std::string_view text) {
+  fake().transcript += text;
+  fake().transcript += '\n';
+}
+
+std::string ReadLine() {
+  if (fake().lines.empty()) StopAtEndOfInput();
+  std::string line = fake().lines.front();
+  fake().lines.pop_front();
+  WriteLine(line);  // the terminal's echo
+  return line;
+}
+
+bool KeyPressed() { return KeyDue(); }
+
+uint8_t ReadKey() {
+  if (fake().keys.empty()) StopAtEndOfInput();
+  const FakeKey key = fake().keys.front();
+  fake().keys.pop_front();
+  if (key.atMs > fake().nowMs) fake().nowMs = key.atMs;
+  return key.code;
+}
+
+bool WaitForKey(int timeout_ms) {
+  if (KeyDue()) return true;
+  // Nothing more will ever be pressed: a real keyboard would wait for ever.
+  if (fake().keys.empty()) StopAtEndOfInput();
+  fake().nowMs = std::min(fake().nowMs + timeout_ms, fake().keys.front().atMs);
+  return KeyDue();
+}
+
+void Sound(int tone_hz) { fake().sounds.push_back(SoundEvent{SoundEvent::Tone, tone_hz}); }
+void NoSound() { fake().sounds.push_back(SoundEvent{SoundEvent::Off, 0}); }
+void Delay(int pause_ms) {
+  fake().sounds.push_back(SoundEvent{SoundEvent::Pause, pause_ms});
+  fake().nowMs += pause_ms;
+}
+
+DateReading GetDate() {
+  using namespace std::chrono;
+  const sys_days base = year_month_day{year{fake().baseYear}, month{static_cast<unsigned>(fake().baseMonth)},
+                                       day{static_cast<unsigned>(fake().baseDay)}};
+  const sys_days today = base + days{fake().nowMs / MsPerDay};
+  const year_month_day date{today};
+  return DateReading{static_cast<uint16_t>(static_cast<int>(date.year())),
+                     static_cast<uint16_t>(static_cast<unsigned>(date.month())),
+                     static_cast<uint16_t>(static_cast<unsigned>(date.day())),
+                     static_cast<uint16_t>(weekday{today}.c_encoding())};
+}
+
+TimeReading GetTime() {
+  const int64_t ms = fake().nowMs % MsPerDay;
+  return TimeReading{static_cast<uint16_t>(ms / 3600000), static_cast<uint16_t>(ms / 60000 % 60),
+                     static_cast<uint16_t>(ms / 1000 % 60), static_cast<uint16_t>(ms / 10 % 100)};
+}
+
+void Randomize() { ++fake().randomizeCalls; }
+
+int Random(int n) {
+  if (!fake().scriptedRandom.empty()) {
+    const int value = fake().scriptedRandom.front();
+    fake().scriptedRandom.pop_front();
+    return value;
+  }
+  if (n <= 0) return 0;
+  fake().randomState = fake().randomState * 1103515245u + 12345u;
+  return static_cast<int>((fake().randomState >> 8) % static_cast<uint32_t>(n));
+}
+
+void ExitProgram(int code) { throw ProgramExit{code}; }
+
+bool OpenGraphicsWindow(std::string& whyNot) {
+  if (!fake().windowAvailable) {
+    whyNot = "No window could be opened: there is no display.";
+    return false;
+  }
+  ++fake().windowOpens;
+  return true;
+}
+
+void CloseGraphicsWindow() { ++fake().windowCloses; }
+
+std::string DataFilePath(std::string_view name) {
+  const std::filesystem::path here{name};
+  if (std::filesystem::exists(here) || fake().dataDir.empty()) return std::string(name);
+  const std::filesystem::path installed = fake().dataDir / name;
+  return std::filesystem::exists(installed) ? installed.string() : std::string(name);
+}

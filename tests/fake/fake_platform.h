@@ -1,0 +1,90 @@
+#pragma once
+// The test platform, linked in place of the real backends: it scripts keys
+// and lines, owns the clock, records tones and pauses, captures the console
+// with its colours, answers random draws, and turns the program's exit into
+// an exception the test catches. The indexed screen is the program's own.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+// Thrown by ExitProgram.
+struct ProgramExit {
+  int code;
+};
+
+struct FakeKey {
+  uint8_t code;
+  int64_t atMs;  // clock time at which the key is pressed
+};
+
+struct SoundEvent {
+  enum Kind { Tone, Off, Pause } kind;
+  int value;  // hz for Tone, ms for Pause
+  bool operator==(const SoundEvent&) const = default;
+};
+
+struct ColourMark {
+  std::size_t offset;  // into transcript
+  int colour;
+};
+
+struct FakePlatform {
+  // Keyboard: single keys (window or terminal) and console lines.
+  std::deque<FakeKey> keys;
+  std::deque<std::string> lines;
+
+  // Clock: milliseconds since 00:00:00.00 of the base date.
+  int64_t nowMs = 0;
+  int baseYear = 2026, baseMonth = 12, baseDay = 22;
+
+  // Console: everything written, ClearScreen as "\f", lines typed at the
+  // line input echoed with their line end, as the terminal shows them.
+  std::string transcript;
+  std::vector<ColourMark> colours;
+  int textColour = 7;
+
+  std::vector<SoundEvent> sounds;
+
+  std::deque<int> scriptedRandom;  // taken first, in order
+  uint32_t randomState = 12345;
+  int randomizeCalls = 0;
+
+  bool windowAvailable = true;
+  int windowOpens = 0, windowCloses = 0;
+
+  std::filesystem::path dataDir;  // where DataFilePath looks after the current directory
+};
+
+FakePlatform& Fake();
+
+// A fresh fake and fresh program-wide state, as at the start of a run.
+void ResetFakeAndProgramState();
+
+// Sets the clock to that date and time of day.
+void SetFakeClock(int year, int month, int day, int hour, int minute, int second, int hundredths = 0);
+
+// Keys pressed now, or at a later clock time.
+void PressKeys(std::string_view codes);
+void PressKeysAt(int64_t atMs, std::string_view codes);
+void TypeLine(std::string_view line);
+
+// Runs the program with these parameters and returns its exit code.
+int RunProgram(const std::vector<std::string>& parameters);
+
+// The console text after the last ClearScreen.
+std::string ScreenText();
+
+// A fresh temporary directory that is the current directory while it lives.
+struct TempDirectory {
+  TempDirectory();
+  ~TempDirectory();
+  std::filesystem::path path, previous;
+};
+
+// Whole-file helpers for checking what the program left on disk.
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
