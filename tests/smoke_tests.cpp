@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "fake/fake_platform.h"
+#include "platform/graph.h"
+#include "platform/indexed_screen.h"
+
+TEST(GraphicsDevice, DrawingOnAScreenThatDidNotOpenEndsTheProgram) {
+  ResetFakeAndProgramState();
+  Fake().windowAvailable = false;
+  InitGraph(VGA, VGAHi, "");
+  try {
+    PutPixel(1, 1, 15);
+    FAIL() << "the program went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_EQ(Fake().transcript,
+            "BGI Error: Graphics not initialized (use InitGraph)\nNo window could be opened: there is no display.\n");
+}
+
+TEST(GraphicsDevice, BarFillsCornersIncludedAndLineDrawsBothEnds) {
+  ResetFakeAndProgramState();
+  InitGraph(VGA, VGAHi, "");
+  SetFillStyle(SolidFill, 15);
+  Bar(10, 20, 12, 21);
+  SetColor(3);
+  Line(0, 100, 4, 100);
+  const IndexedScreen& screen = TheScreen();
+  auto at = [&](int x, int y) { return screen.pixels[static_cast<std::size_t>(y * ScreenWidth + x)]; };
+  EXPECT_EQ(at(10, 20), 15);
+  EXPECT_EQ(at(12, 21), 15);
+  EXPECT_EQ(at(13, 21), 0);
+  EXPECT_EQ(at(9, 20), 0);
+  EXPECT_EQ(at(0, 100), 3);
+  EXPECT_EQ(at(4, 100), 3);
+  EXPECT_EQ(at(5, 100), 0);
+}
