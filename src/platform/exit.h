@@ -6,6 +6,7 @@
 inline constexpr int ExitGraphicsNotInitialized = 1;
 inline constexpr int ExitEndOfInput = 1;
 inline constexpr int ExitInterruptBase = 128;  // plus the signal number
+inline constexpr int ExitWindowClosed = 130;    // the drill window closed, as Ctrl+C
 
 // Restores the terminal, closes the window and ends with that code.
 [[noreturn]] void ExitProgram(int code);
