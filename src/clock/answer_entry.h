@@ -14,5 +14,9 @@ extern ClockDisplay clockDisplay;
 // text empty; nothing is drawn.
 void ResetClockDisplay();
 
-int16_t ReadAnswer();
+// Takes digits until Enter, echoing them after the question and keeping the
+// clock current; the typed text is left in drillState.typedText. Returns the
+// exact value of the digits, saturating at 999999999.
+int32_t ReadAnswer();
+// Throws away every waiting key (both codes of an extended key).
 void FlushKeyboard();

@@ -45,18 +45,6 @@ void ViewTextFile(std::string_view) { NotBuiltYet("ViewTextFile"); }
 std::string VisibleText(std::string_view) { NotBuiltYet("VisibleText"); }
 // --- end screens ---
 
-// --- drill: core/drill_state, question generator, drill loop, drill close ---
-#include "core/drill_close.h"
-#include "core/drill_loop.h"
-#include "core/drill_state.h"
-#include "core/question_generator.h"
-DrillState drillState;
-void MakeQuestion() { NotBuiltYet("MakeQuestion"); }
-bool SettingsAllowAQuestion() { NotBuiltYet("SettingsAllowAQuestion"); }
-void RunDrill() { NotBuiltYet("RunDrill"); }
-void CloseDrill() { NotBuiltYet("CloseDrill"); }
-// --- end drill ---
-
 // --- drill: clock ---
 #include "clock/answer_entry.h"
 #include "clock/elapsed_clock.h"
@@ -64,15 +52,11 @@ void CloseDrill() { NotBuiltYet("CloseDrill"); }
 ClockStamp startStamp;
 ClockStamp currentStamp;
 Elapsed elapsed;
-ClockDisplay clockDisplay;
 void MarkStart() { NotBuiltYet("MarkStart"); }
 void ElapsedSince() { NotBuiltYet("ElapsedSince"); }
 void ReadDateIntoCurrentStamp() { NotBuiltYet("ReadDateIntoCurrentStamp"); }
 std::string FormatMinSec(int16_t, int16_t) { NotBuiltYet("FormatMinSec"); }
 std::string IntToText(int16_t) { NotBuiltYet("IntToText"); }
-void ResetClockDisplay() { NotBuiltYet("ResetClockDisplay"); }
-int16_t ReadAnswer() { NotBuiltYet("ReadAnswer"); }
-void FlushKeyboard() { NotBuiltYet("FlushKeyboard"); }
 // --- end drill: clock ---
 
 // --- graphics ---

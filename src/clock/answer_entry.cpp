@@ -1,0 +1,112 @@
+// The child's answer on the drill screen. Between keys the pass keeps the
+// corner clock current; when no key waits it sleeps until a key comes or the
+// clock's second changes, so a waiting drill costs no processor time.
+#include "clock/answer_entry.h"
+
+#include <cstdint>
+#include <string>
+
+#include "clock/elapsed_clock.h"
+#include "core/drill_state.h"
+#include "graphics/bitmap_font.h"
+#include "graphics/drill_screen.h"
+#include "graphics/text_renderer.h"
+#include "platform/clock.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+
+ClockDisplay clockDisplay;
+
+namespace {
+
+constexpr uint8_t ExtendedKeyPrefix = 0;
+constexpr uint8_t LeftArrowScanCode = 75;
+constexpr uint8_t BackspaceKey = 8;
+constexpr uint8_t EnterKey = 13;
+
+// Far above any answer a question can expect (at most 255 x 255).
+constexpr int32_t SaturatedAnswer = 999999999;
+constexpr std::size_t SaturatedDigits = 9;
+
+// Redraws the clock when its text has changed: the old text in the
+// background colour, which wipes it, then the new one.
+void KeepClockCurrent() {
+  ElapsedSince();
+  clockDisplay.lastComputed = FormatMinSec(elapsed.minutes, elapsed.seconds);
+  if (clockDisplay.lastComputed == clockDisplay.lastDrawn) return;
+  const Point origin = DrillLayout::ClockOrigin;
+  SetColor(DrillLayout::ClockEraseColour);
+  OutTextXY(origin.x, origin.y, clockDisplay.lastDrawn);
+  SetColor(DrillLayout::ClockColour);
+  OutTextXY(origin.x, origin.y, clockDisplay.lastComputed);
+  clockDisplay.lastDrawn = clockDisplay.lastComputed;
+}
+
+// Until the clock's second changes, when the clock text may change.
+int MillisecondsToNextSecond() {
+  const TimeReading now = GetTime();
+  return 10 * (100 - now.hundredths % 100);
+}
+
+// The previous echo drawn again in the box's colour wipes it; then the new one.
+void RefreshEcho(const std::string& answerText) {
+  const int16_t x = static_cast<int16_t>(DrillLayout::AnswerEchoX + MeasureText(drillState.questionText + " "));
+  FontColour = DrillLayout::BoxColour;
+  DrawText(x, DrillLayout::AnswerY, drillState.typedText);
+  FontColour = static_cast<uint8_t>(drillState.questionColour);
+  DrawText(x, DrillLayout::AnswerY, answerText);
+  drillState.typedText = answerText;
+}
+
+// The exact value of the digits; leading zeros count for nothing, and an
+// answer too long to be any question's answer saturates instead of wrapping.
+int32_t ValueOfDigits(const std::string& digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  if (digits.size() - first > SaturatedDigits) return SaturatedAnswer;
+  int32_t value = 0;
+  for (std::size_t i = first; i < digits.size(); ++i) value = value * 10 + (digits[i] - '0');
+  return value;
+}
+
+}  // namespace
+
+void ResetClockDisplay() {
+  clockDisplay.lastDrawn = "00:00";
+  clockDisplay.lastComputed.clear();
+}
+
+int32_t ReadAnswer() {
+  std::string answerText;
+  drillState.typedText.clear();
+  for (;;) {
+    KeepClockCurrent();
+    if (!KeyPressed()) {
+      WaitForKey(MillisecondsToNextSecond());
+      continue;
+    }
+    const uint8_t key = ReadKey();
+    bool editing = false;
+    if (key == ExtendedKeyPrefix) {
+      // Both codes are taken; only the left arrow means anything here.
+      if (ReadKey() == LeftArrowScanCode) {
+        if (!answerText.empty()) answerText.pop_back();
+        editing = true;
+      }
+    } else if (key >= '0' && key <= '9') {
+      if (answerText.size() < ShortTextCapacity) answerText.push_back(static_cast<char>(key));
+      editing = true;
+    } else if (key == BackspaceKey) {
+      if (!answerText.empty()) answerText.pop_back();
+      editing = true;
+    }
+    if (editing) RefreshEcho(answerText);
+    if (key == EnterKey && !answerText.empty()) break;
+  }
+  return ValueOfDigits(answerText);
+}
+
+void FlushKeyboard() {
+  // The second code of an extended key waits like any key, so both go.
+  while (KeyPressed()) ReadKey();
+}

@@ -1,0 +1,32 @@
+// The end of a finished drill and of the program: text mode again, the drill
+// counted and saved, the closing tune, the summary line.
+#include "core/drill_close.h"
+
+#include "core/settings.h"
+#include "platform/exit.h"
+#include "platform/graph.h"
+#include "platform/sound.h"
+#include "results/results_log.h"
+
+namespace {
+
+// Three notes rising an octave each, with no gap between them.
+constexpr int ClosingTune_hz[] = {220, 440, 880};
+constexpr int ClosingNote_ms = 300;
+
+}  // namespace
+
+void CloseDrill() {
+  CloseGraph();
+  ++settings.usageCount;  // 16-bit: 65535 wraps to 0
+  SaveSettings();
+  if (settings.soundOn) {
+    for (const int tone_hz : ClosingTune_hz) {
+      Sound(tone_hz);
+      Delay(ClosingNote_ms);
+    }
+    NoSound();
+  }
+  AppendDrillSummary();
+  ExitProgram(0);
+}

@@ -1,0 +1,86 @@
+// The timed drill: show a question, take the answer, judge it, give feedback
+// by word and tone, clear the box. A wrong answer asks the same question
+// again; only a right answer looks at the clock.
+#include "core/drill_loop.h"
+
+#include <cstdint>
+
+#include "clock/answer_entry.h"
+#include "clock/elapsed_clock.h"
+#include "core/drill_state.h"
+#include "core/operation.h"
+#include "core/question_generator.h"
+#include "core/settings.h"
+#include "graphics/bitmap_font.h"
+#include "graphics/drill_screen.h"
+#include "graphics/text_renderer.h"
+#include "platform/graph.h"
+#include "platform/sound.h"
+
+namespace {
+
+constexpr int RightTone_hz = 880;
+constexpr int RightPause_ms = 250;
+constexpr int WrongTone_hz = 110;
+constexpr int WrongPause_ms = 500;
+
+// A tone for that long, or the same pause in silence.
+void Feedback(int tone_hz, int pause_ms) {
+  if (settings.soundOn) {
+    Sound(tone_hz);
+    Delay(pause_ms);
+    NoSound();
+  } else {
+    Delay(pause_ms);
+  }
+}
+
+void DrawInQuestionColour(Point place, const std::string& text) {
+  FontColour = static_cast<uint8_t>(drillState.questionColour);
+  DrawText(place.x, place.y, text);
+}
+
+// The echoed digits drawn again in the box's colour, exactly where the
+// answer entry drew them.
+void WipeWrongAnswer() {
+  const int16_t x = static_cast<int16_t>(DrillLayout::AnswerEchoX + MeasureText(drillState.questionText + " "));
+  FontColour = DrillLayout::BoxColour;
+  DrawText(x, DrillLayout::AnswerY, drillState.typedText);
+}
+
+// One try at the question on screen; true when it was right.
+bool AskOnce() {
+  DrawInQuestionColour(DrillLayout::QuestionStart, drillState.questionText);
+  drillState.typedAnswer = ReadAnswer();
+  const std::size_t kind = KindIndex(drillState.operation);
+  const bool right = drillState.typedAnswer == drillState.expectedAnswer;
+  if (right) {
+    ++operationTally.right[kind];
+    DrawInQuestionColour(DrillLayout::CorrectMark, "correct");
+    Feedback(RightTone_hz, RightPause_ms);
+  } else {
+    ++operationTally.wrong[kind];
+    DrawInQuestionColour(DrillLayout::IncorrectMark, "incorrect");
+    Feedback(WrongTone_hz, WrongPause_ms);
+    WipeWrongAnswer();
+  }
+  // Keys typed during the feedback never reach the next answer.
+  FlushKeyboard();
+  // The fill is the box's solid white, set up by the drill screen.
+  const Rect box = DrillLayout::QuestionBox;
+  Bar(box.left, box.top, box.right, box.bottom);
+  return right;
+}
+
+}  // namespace
+
+void RunDrill() {
+  for (;;) {
+    MakeQuestion();
+    bool answeredRight = false;
+    while (!answeredRight) answeredRight = AskOnce();
+    // Also dates the summary line through the current stamp.
+    ElapsedSince();
+    if (elapsed.minutes >= settings.durationMinutes) return;
+  }
+}

@@ -1,0 +1,4 @@
+// The question in progress, program-wide.
+#include "core/drill_state.h"
+
+DrillState drillState;
