@@ -10,53 +10,10 @@
   std::abort();
 }
 
-// --- core/settings (text program) ---
-#include "core/settings.h"
-Settings settings;
-OperationTally operationTally;
-void LoadSettings() { NotBuiltYet("LoadSettings"); }
-void SaveSettings() { NotBuiltYet("SaveSettings"); }
-std::string EncodeSettings(const Settings&) { NotBuiltYet("EncodeSettings"); }
-Settings DecodeSettings(const std::string&) { NotBuiltYet("DecodeSettings"); }
-// --- end core/settings ---
-
-// --- core/startup (text program) ---
-#include "core/startup.h"
-void RunTalvek(const std::vector<std::string>&) { NotBuiltYet("RunTalvek"); }
-// --- end core/startup ---
-
-// --- results (text program) ---
-#include "results/results_log.h"
-void EnsureResultsLog() { NotBuiltYet("EnsureResultsLog"); }
-void AppendParameterLine() { NotBuiltYet("AppendParameterLine"); }
-void AppendDrillSummary() { NotBuiltYet("AppendDrillSummary"); }
-std::string DatePrefix(const ClockStamp&) { NotBuiltYet("DatePrefix"); }
-std::string ParameterLine(const ClockStamp&, const Settings&) { NotBuiltYet("ParameterLine"); }
-std::string SummaryLine(const ClockStamp&, const Settings&, const OperationTally&) { NotBuiltYet("SummaryLine"); }
-// --- end results ---
-
-// --- screens (text program) ---
-#include "screens/settings_screen.h"
-#include "screens/text_viewer.h"
-void RunSettingsScreen() { NotBuiltYet("RunSettingsScreen"); }
-char ReadYesNo() { NotBuiltYet("ReadYesNo"); }
-int16_t ReadNumberInRange(int16_t, int16_t) { NotBuiltYet("ReadNumberInRange"); }
-void ViewTextFile(std::string_view) { NotBuiltYet("ViewTextFile"); }
-std::string VisibleText(std::string_view) { NotBuiltYet("VisibleText"); }
-// --- end screens ---
-
 // --- drill: clock ---
 #include "clock/answer_entry.h"
 #include "clock/elapsed_clock.h"
 #include "clock/int_to_text.h"
-ClockStamp startStamp;
-ClockStamp currentStamp;
-Elapsed elapsed;
-void MarkStart() { NotBuiltYet("MarkStart"); }
-void ElapsedSince() { NotBuiltYet("ElapsedSince"); }
-void ReadDateIntoCurrentStamp() { NotBuiltYet("ReadDateIntoCurrentStamp"); }
-std::string FormatMinSec(int16_t, int16_t) { NotBuiltYet("FormatMinSec"); }
-std::string IntToText(int16_t) { NotBuiltYet("IntToText"); }
 // --- end drill: clock ---
 
 // --- graphics ---

@@ -1,0 +1,4 @@
+// The per-kind counters of the drill in progress.
+#include "core/operation.h"
+
+OperationTally operationTally;

@@ -1,0 +1,93 @@
+// The program's entry: the banner, the settings, the results log, then the
+// command of the first parameter, and for a drill its start, run and close.
+#include "core/startup.h"
+
+#include <algorithm>
+#include <string>
+
+#include "clock/answer_entry.h"
+#include "clock/elapsed_clock.h"
+#include "core/drill_close.h"
+#include "core/drill_loop.h"
+#include "core/drill_state.h"
+#include "core/operation.h"
+#include "core/question_generator.h"
+#include "core/settings.h"
+#include "graphics/drill_screen.h"
+#include "platform/console.h"
+#include "platform/data_files.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "results/results_log.h"
+#include "screens/settings_screen.h"
+#include "screens/text_viewer.h"
+
+namespace {
+
+constexpr const char* Banner = "TALVEK - arithmetic flash cards against the clock";
+constexpr const char* DocumentationFileName = "TALVEK.DOC";
+constexpr int ExitNoQuestionPossible = 1;
+
+// The first parameter as it is compared: at most 132 characters, a to z
+// upper-cased, every other character as it is.
+std::string CommandWord(const std::string& parameter) {
+  std::string word = parameter.substr(0, ShortTextCapacity);
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  return word;
+}
+
+// Settings that allow no question would keep the question generator drawing
+// for ever: say why in one line, name the command that sets them, and end
+// before a window opens.
+[[noreturn]] void RefuseDrill() {
+  const bool anyKindEnabled = std::any_of(settings.enabled.begin(), settings.enabled.end(), [](bool on) { return on; });
+  if (!FileExists(SettingsFileName))
+    WriteLine("No drill: there are no settings here yet. Run  talvek /C  to set them.");
+  else if (!anyKindEnabled)
+    WriteLine("No drill: the settings enable no kind of question. Run  talvek /C  to set them.");
+  else
+    WriteLine("No drill: the minimum is above the maximum. Run  talvek /C  to set them.");
+  ExitProgram(ExitNoQuestionPossible);
+}
+
+void WriteBanner() {
+  WriteLine();
+  WriteLine(Banner);
+  WriteLine();
+  WriteLine();
+}
+
+}  // namespace
+
+void RunTalvek(const std::vector<std::string>& parameters) {
+  WriteBanner();
+  LoadSettings();
+  // Checked before the log is made sure of, so that a refused drill leaves
+  // every file as it was.
+  if (parameters.empty() && !SettingsAllowAQuestion()) RefuseDrill();
+  EnsureResultsLog();
+
+  if (!parameters.empty()) {
+    const std::string command = CommandWord(parameters.front());
+    if (command == "/C") {
+      RunSettingsScreen();
+      // The dialogue is never left without a kind, but a damaged file's
+      // minimum above its maximum can stand unchanged.
+      if (!SettingsAllowAQuestion()) RefuseDrill();
+    } else if (command == "/S") {
+      ViewTextFile(ResultsFileName);
+    } else {
+      ViewTextFile(DataFilePath(DocumentationFileName));
+    }
+  }
+
+  ResetClockDisplay();
+  operationTally = OperationTally{};
+  MarkStart();
+  OpenDrillScreen();
+  Randomize();  // after the font load, before the first question
+  RunDrill();
+  CloseDrill();
+}
