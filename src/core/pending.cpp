@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-[[noreturn]] static void NotBuiltYet(const char* what) {
+[[noreturn, maybe_unused]] static void NotBuiltYet(const char* what) {
   std::fprintf(stderr, "not built yet: %s\n", what);
   std::abort();
 }
@@ -15,24 +15,6 @@
 #include "clock/elapsed_clock.h"
 #include "clock/int_to_text.h"
 // --- end drill: clock ---
-
-// --- graphics ---
-#include "graphics/bitmap_font.h"
-#include "graphics/drill_screen.h"
-#include "graphics/text_renderer.h"
-#include "platform/builtin_font.h"
-BitmapFont bitmapFont;
-uint8_t FontColour;
-int16_t FontSpacing;
-void LoadFont(std::string_view) { NotBuiltYet("LoadFont"); }
-void DrawText(int16_t, int16_t, std::string_view) { NotBuiltYet("DrawText"); }
-int16_t MeasureText(std::string_view) { NotBuiltYet("MeasureText"); }
-const PaletteTable DrillPalette{};
-PaletteType PaletteMap;
-void ApplyPalette(PaletteTable) { NotBuiltYet("ApplyPalette"); }
-void OpenDrillScreen() { NotBuiltYet("OpenDrillScreen"); }
-const uint8_t* BuiltinGlyph8x8(uint8_t) { NotBuiltYet("BuiltinGlyph8x8"); }
-// --- end graphics ---
 
 // --- platform/posix/files (terminal backend) ---
 #include "platform/files.h"
