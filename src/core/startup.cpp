@@ -75,7 +75,10 @@ void RunTalvek(const std::vector<std::string>& parameters) {
       RunSettingsScreen();
       // The dialogue is never left without a kind, but a damaged file's
       // minimum above its maximum can stand unchanged.
-      if (!SettingsAllowAQuestion()) RefuseDrill();
+      if (!SettingsAllowAQuestion()) {
+        WriteLine();  // the answer to the exit question is not echoed
+        RefuseDrill();
+      }
     } else if (command == "/S") {
       ViewTextFile(ResultsFileName);
     } else {

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "fake/fake_platform.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* Banner = "\nTALVEK - arithmetic flash cards against the clock\n\n\n";
+// Count 7, addition and multiplication, 2 to 12, 5 minutes, sound on.
+const std::string StoredBytes = "\x07\x00\x01\x00\x01\x00\x02\x0C\x05\x01"s;
+constexpr const char* StoredLog = "Results for TALVEK\r\n\r\nan old line\r\n";
+
+std::set<std::string> DirectoryEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class Startup : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFakeAndProgramState();
+    SetFakeClock(2026, 3, 14, 9, 30, 0);
+  }
+  TempDirectory directory;
+};
+
+TEST_F(Startup, TheBannerComesFirstInEveryRunBeforeTheScreenIsCleared) {
+  WriteFileBytes("TALVEK.CFG", StoredBytes);
+  WriteFileBytes("RESULTS.TXT", StoredLog);
+  for (const std::vector<std::string>& parameters : std::vector<std::vector<std::string>>{{"/S"}, {"HELP"}, {"/C"}}) {
+    ResetFakeAndProgramState();
+    PressKeys("ny");
+    EXPECT_EQ(RunProgram(parameters), 0);
+    EXPECT_EQ(Fake().transcript.substr(0, std::string(Banner).size() + 1), Banner + "\f"s) << parameters[0];
+  }
+}
+
+struct DispatchCase {
+  std::vector<std::string> parameters;
+  const char* shows;  // "settings", "log" or "manual"
+};
+
+class StartupDispatch : public Startup, public testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(StartupDispatch, OnlyTheFirstParameterCountsUpperCased) {
+  WriteFileBytes("TALVEK.CFG", StoredBytes);
+  WriteFileBytes("RESULTS.TXT", StoredLog);
+  WriteFileBytes("TALVEK.DOC", "the manual\n");
+  PressKeys("ny");  // no change, then leave: only the settings screen reads keys
+
+  EXPECT_EQ(RunProgram(GetParam().parameters), 0);
+
+  const std::string shows = GetParam().shows;
+  const std::string screen = ScreenText();
+  if (shows == "settings")
+    EXPECT_EQ(screen.substr(0, 31), "TALVEK   Number of times used: ");
+  else if (shows == "log")
+    EXPECT_EQ(screen, "Results for TALVEK\n\nan old line\n\n");
+  else
+    EXPECT_EQ(screen, "the manual\n\n");
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), StoredLog);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), StoredBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, StartupDispatch,
+                         testing::Values(DispatchCase{{"/C"}, "settings"}, DispatchCase{{"/c"}, "settings"},
+                                         DispatchCase{{"/C", "/S"}, "settings"},
+                                         DispatchCase{{"/c", "extra", "words"}, "settings"},
+                                         DispatchCase{{"/S"}, "log"}, DispatchCase{{"/s"}, "log"},
+                                         DispatchCase{{"/S", "/C"}, "log"}, DispatchCase{{"/CS"}, "manual"},
+                                         DispatchCase{{"-C"}, "manual"}, DispatchCase{{"/X"}, "manual"},
+                                         DispatchCase{{"help"}, "manual"}, DispatchCase{{"HELP", "/C"}, "manual"},
+                                         DispatchCase{{""}, "manual"}, DispatchCase{{" /C"}, "manual"},
+                                         DispatchCase{{"/C" + std::string(200, ' ')}, "manual"}));
+
+TEST_F(Startup, TheManualComesFromTheInstalledDataWhenTheDirectoryHasNone) {
+  WriteFileBytes("TALVEK.CFG", StoredBytes);
+  const TempDirectory installed;  // becomes the current directory while it lives
+  WriteFileBytes("TALVEK.DOC", "installed manual\n");
+  Fake().dataDir = installed.path;
+  std::filesystem::current_path(directory.path);
+
+  EXPECT_EQ(RunProgram({"anything"}), 0);
+  EXPECT_EQ(ScreenText(), "installed manual\n\n");
+}
+
+TEST_F(Startup, SlashSOnAFirstRunShowsTheLogJustCreated) {
+  EXPECT_EQ(RunProgram({"/S"}), 0);
+  EXPECT_EQ(Fake().transcript, Banner +
+                                   "\fResults for TALVEK\n"
+                                   "\n"
+                                   " 2026  3 14  Quest ( )   min: 0  max: 0  dur: 0  sound: off\n"
+                                   "\n"s);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"),
+            "Results for TALVEK\r\n\r\n 2026  3 14  Quest ( )   min: 0  max: 0  dur: 0  sound: off\r\n");
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"RESULTS.TXT"});
+}
+
+TEST_F(Startup, TheManualWithoutAFileSaysSoAndEndsWithZero) {
+  EXPECT_EQ(RunProgram({"/?"}), 0);
+  EXPECT_EQ(ScreenText(), "talvek: cannot open TALVEK.DOC\n");
+}
+
+struct RefusalCase {
+  const char* what;
+  bool hasFile;
+  std::string bytes;
+  const char* line;
+};
+
+class StartupRefusal : public Startup, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(StartupRefusal, SettingsThatAllowNoQuestionStartNoDrillAndChangeNoFile) {
+  if (GetParam().hasFile) WriteFileBytes("TALVEK.CFG", GetParam().bytes);
+  const std::set<std::string> before = DirectoryEntries();
+
+  EXPECT_EQ(RunProgram({}), 1);
+
+  EXPECT_EQ(Fake().transcript, Banner + std::string(GetParam().line) + "\n");
+  EXPECT_EQ(Fake().windowOpens, 0);
+  EXPECT_EQ(Fake().randomizeCalls, 0);
+  EXPECT_EQ(DirectoryEntries(), before);
+  if (GetParam().hasFile) {
+    EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), GetParam().bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartupRefusal,
+    testing::Values(
+        RefusalCase{"a first run", false, "", "No drill: there are no settings here yet. Run  talvek /C  to set them."},
+        RefusalCase{"an empty file", true, "",
+                    "No drill: the settings enable no kind of question. Run  talvek /C  to set them."},
+        RefusalCase{"no kind enabled", true, "\x07\x00\x00\x00\x00\x00\x02\x0C\x05\x01"s,
+                    "No drill: the settings enable no kind of question. Run  talvek /C  to set them."},
+        RefusalCase{"a minimum above the maximum", true, "\x07\x00\x01\x00\x00\x00\x0F\x05\x05\x01"s,
+                    "No drill: the minimum is above the maximum. Run  talvek /C  to set them."},
+        RefusalCase{"a minimum above 1 with a maximum of 0", true, "\x07\x00\x01\x00\x00\x00\x02\x00\x05\x01"s,
+                    "No drill: the minimum is above the maximum. Run  talvek /C  to set them."}));
+
+TEST_F(Startup, ADamagedRangeKeptThroughTheSettingsScreenStartsNoDrill) {
+  const std::string bytes = "\x07\x00\x01\x00\x00\x00\x0F\x05\x05\x01"s;
+  WriteFileBytes("TALVEK.CFG", bytes);
+  WriteFileBytes("RESULTS.TXT", StoredLog);
+  PressKeys("nn");  // no change, then begin a drill
+
+  EXPECT_EQ(RunProgram({"/C"}), 1);
+
+  const std::string ending =
+      "Exit to DOS y/n (hit n to begin a TALVEK session): \n"
+      "No drill: the minimum is above the maximum. Run  talvek /C  to set them.\n";
+  ASSERT_GE(Fake().transcript.size(), ending.size());
+  EXPECT_EQ(Fake().transcript.substr(Fake().transcript.size() - ending.size()), ending);
+  EXPECT_EQ(Fake().windowOpens, 0);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), bytes);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), StoredLog);
+}
+
+}  // namespace
