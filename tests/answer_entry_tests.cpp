@@ -12,7 +12,6 @@
 #include "graphics/bitmap_font.h"
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
-#include "platform/builtin_font.h"
 #include "platform/exit.h"
 #include "platform/keyboard.h"
 
@@ -24,6 +23,8 @@ constexpr const char* Question = "6 + 9 = ";
 constexpr int QuestionColour = 4;
 // 270 + the question and one space in the fixture font.
 constexpr int EchoX = 270 + 80 + SpaceAdvance;
+// The start stamp, 10:00:00.00, on the fake clock.
+constexpr int64_t Start_ms = 10 * 3600 * 1000;
 
 // A drill screen with the fixture font and the question drawn, the start
 // stamped at 10:00:00.00.
@@ -107,8 +108,8 @@ TEST_F(AnswerEntryTest, TheLeftArrowDeletesLikeBackspace) {
 
 TEST_F(AnswerEntryTest, EnterOnAnEmptyAnswerDoesNothingAndTheClockRunsOn) {
   PressKeys("\r");
-  PressKeysAt(3'000, "\r");
-  PressKeysAt(5'000, "5\r");
+  PressKeysAt(Start_ms + 3'000, "\r");
+  PressKeysAt(Start_ms + 5'000, "5\r");
   EXPECT_EQ(ReadUntilKeysRunOut(), 5);
   EXPECT_EQ(clockDisplay.lastDrawn, "00:05");
 }
@@ -167,31 +168,14 @@ TEST_F(AnswerEntryTest, ReturnsTheExactValueOfTheDigits) {
   }
 }
 
-// The corner around ClockOrigin, where nothing but the clock is drawn.
-constexpr Rect ClockArea{582, 452, ScreenWidth - 1, ScreenHeight - 1};
-
-// The clock area at ClockOrigin as the built-in font draws this text in 15
-// over the black background.
-int ClockMismatches(std::string_view text) {
-  PixelMap map;
-  const Point origin = DrillLayout::ClockOrigin;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const uint8_t* glyph = BuiltinGlyph8x8(static_cast<uint8_t>(text[i]));
-    for (int row = 0; row < 8; ++row)
-      for (int column = 0; column < 8; ++column)
-        if (glyph[row] & (0x80 >> column)) map[{origin.x + 8 * static_cast<int>(i) + column, origin.y + row}] = 15;
-  }
-  return Mismatches(map, ClockArea, 0);
-}
-
 TEST_F(AnswerEntryTest, TheClockIsRedrawnInPlaceWhenItsTextChanges) {
   // An ignored key at 9.5 s and the script ends: the clock shows 00:09.
-  PressKeysAt(9'500, "a");
+  PressKeysAt(Start_ms + 9'500, "a");
   EXPECT_EQ(ReadUntilKeysRunOut(), std::nullopt);
   EXPECT_EQ(clockDisplay.lastDrawn, "00:09");
   EXPECT_EQ(ClockMismatches("00:09"), 0);
   // At 10 s the old text goes in colour 0 and the new one comes in 15.
-  PressKeysAt(10'000, "a");
+  PressKeysAt(Start_ms + 10'000, "a");
   EXPECT_EQ(ReadUntilKeysRunOut(), std::nullopt);
   EXPECT_EQ(clockDisplay.lastDrawn, "00:10");
   EXPECT_EQ(clockDisplay.lastComputed, "00:10");

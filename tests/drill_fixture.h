@@ -16,6 +16,7 @@
 
 #include "fake/fake_platform.h"
 #include "graphics/drill_screen.h"
+#include "platform/builtin_font.h"
 #include "platform/graph.h"
 #include "platform/indexed_screen.h"
 
@@ -87,6 +88,23 @@ inline int Mismatches(const PixelMap& expected, Rect area, int otherwise) {
 // The box holds exactly these texts over white.
 inline int BoxMismatches(const PixelMap& expected) {
   return Mismatches(expected, DrillLayout::QuestionBox, DrillLayout::BoxColour);
+}
+
+// The corner around ClockOrigin, where nothing but the clock is drawn.
+inline constexpr Rect ClockArea{582, 452, ScreenWidth - 1, ScreenHeight - 1};
+
+// The clock area as the built-in font draws this text in 15 over the black
+// background; an empty text: nothing drawn.
+inline int ClockMismatches(std::string_view text) {
+  PixelMap map;
+  const Point origin = DrillLayout::ClockOrigin;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* glyph = BuiltinGlyph8x8(static_cast<uint8_t>(text[i]));
+    for (int row = 0; row < 8; ++row)
+      for (int column = 0; column < 8; ++column)
+        if (glyph[row] & (0x80 >> column)) map[{origin.x + 8 * static_cast<int>(i) + column, origin.y + row}] = 15;
+  }
+  return Mismatches(map, ClockArea, 0);
 }
 
 }  // namespace drill_fixture
