@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "drill_fixture.h"
 #include "fake/fake_platform.h"
 
 namespace {
@@ -162,6 +163,56 @@ TEST_F(Startup, ADamagedRangeKeptThroughTheSettingsScreenStartsNoDrill) {
   EXPECT_EQ(Fake().windowOpens, 0);
   EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), bytes);
   EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), StoredLog);
+}
+
+}  // namespace
+
+namespace {
+
+// Addition only, both operands 2, one minute, sound off: every question is
+// "2 + 2 = ", and the first right answer after a minute ends the drill.
+const std::string OneMinuteBytes = "\x07\x00\x01\x00\x00\x00\x02\x02\x01\x00"s;
+
+TEST_F(Startup, NoParameterRunsADrillAndItsCloseCountsIt) {
+  WriteFileBytes("TALVEK.CFG", OneMinuteBytes);
+  WriteFileBytes("RESULTS.TXT", StoredLog);
+  drill_fixture::WriteFixtureFont();
+  PressKeysAt(Fake().nowMs + 61000, "4\r");
+
+  EXPECT_EQ(RunProgram({}), 0);
+
+  EXPECT_EQ(Fake().windowOpens, 1);
+  EXPECT_EQ(Fake().randomizeCalls, 1);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), "\x08\x00\x01\x00\x00\x00\x02\x02\x01\x00"s);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), StoredLog + " 2026  3 14      add:(1/1)\r\n"s);
+  // Back in text mode the screen is clear; the summary stands on a new line.
+  EXPECT_EQ(Fake().transcript, Banner + "\f\n 2026  3 14      add:(1/1)\n"s);
+}
+
+TEST_F(Startup, SettingsChangedOnTheScreenApplyToTheDrillThatFollows) {
+  WriteFileBytes("TALVEK.CFG", StoredBytes);
+  drill_fixture::WriteFixtureFont();
+  PressKeys(
+      "y"
+      "ynnn");  // addition only
+  TypeLine("2");
+  TypeLine("2");
+  TypeLine("1");
+  PressKeys(
+      "n"
+      "n"
+      "n");  // sound off, no more changes, begin a drill
+  PressKeysAt(Fake().nowMs + 61000, "4\r");
+
+  EXPECT_EQ(RunProgram({"/C"}), 0);
+
+  EXPECT_EQ(Fake().windowOpens, 1);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), "\x08\x00\x01\x00\x00\x00\x02\x02\x01\x00"s);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"),
+            "Results for TALVEK\r\n\r\n"
+            " 2026  3 14  Quest ( add mul )   min: 2  max: 12  dur: 5  sound: on\r\n"
+            " 2026  3 14  Quest ( add )   min: 2  max: 2  dur: 1  sound: off\r\n"
+            " 2026  3 14      add:(1/1)\r\n");
 }
 
 }  // namespace
