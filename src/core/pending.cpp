@@ -16,20 +16,3 @@
 #include "clock/int_to_text.h"
 // --- end drill: clock ---
 
-// --- platform/posix/files (terminal backend) ---
-#include "platform/files.h"
-bool FileExists(std::string_view) { NotBuiltYet("FileExists"); }
-std::string ReadFileStart(std::string_view, std::size_t) { NotBuiltYet("ReadFileStart"); }
-bool ReplaceFileWhole(std::string_view, std::string_view) { NotBuiltYet("ReplaceFileWhole"); }
-bool CreateFileWhole(std::string_view, std::string_view) { NotBuiltYet("CreateFileWhole"); }
-bool AppendWhole(std::string_view, std::string_view) { NotBuiltYet("AppendWhole"); }
-bool OpenTextForReading(TextReader&, std::string_view) { NotBuiltYet("OpenTextForReading"); }
-bool TextAtEnd(TextReader&) { NotBuiltYet("TextAtEnd"); }
-std::string ReadTextLine(TextReader&, std::size_t) { NotBuiltYet("ReadTextLine"); }
-void CloseText(TextReader&) { NotBuiltYet("CloseText"); }
-void OpenByteFile(ByteFile&, std::string_view) { NotBuiltYet("OpenByteFile"); }
-std::size_t BlockRead(ByteFile&, void*, std::size_t) { NotBuiltYet("BlockRead"); }
-void BlockReadExact(ByteFile&, void*, std::size_t) { NotBuiltYet("BlockReadExact"); }
-void CloseByteFile(ByteFile&) { NotBuiltYet("CloseByteFile"); }
-int IOResult() { NotBuiltYet("IOResult"); }
-// --- end platform/posix/files ---

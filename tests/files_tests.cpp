@@ -1,0 +1,402 @@
+// The file services on real files in a fresh directory: writers that never
+// leave a file half-written, the line reader, and the checked byte file's
+// error numbers.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake/fake_platform.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t NobodyId = 65534;
+
+// The names in the current directory, sorted.
+std::vector<std::string> EntriesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0);
+  return status.st_mode & 07777;
+}
+
+// How a child process is set up before it runs the operation.
+enum class Limit { None, Unprivileged, FileSizeOf16Bytes, FileSizeOf20Bytes, NoMoreFiles };
+
+// Runs the operation in a forked child under the given limit, so the limit
+// cannot touch the test process; returns what the operation returned, or
+// fails the test when the child could not be set up.
+int RunLimited(Limit limit, const std::function<int()>& operation) {
+  const pid_t child = fork();
+  if (child == 0) {
+    switch (limit) {
+      case Limit::None:
+        break;
+      case Limit::Unprivileged:
+        // Root may write anywhere: the faults show only for an ordinary user.
+        if (geteuid() == 0 && (setgid(NobodyId) != 0 || setuid(NobodyId) != 0)) _exit(99);
+        break;
+      case Limit::FileSizeOf16Bytes:
+      case Limit::FileSizeOf20Bytes: {
+        // A write beyond the limit fails with EFBIG instead of killing the process.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = limit == Limit::FileSizeOf16Bytes ? 16 : 20;
+        const rlimit size{bytes, bytes};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(99);
+        break;
+      }
+      case Limit::NoMoreFiles: {
+        const rlimit files{3, 3};
+        if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(99);
+        break;
+      }
+    }
+    _exit(operation());
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 99) << "the child could not be limited";
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// --- replacing a whole file -------------------------------------------------
+
+TEST(ReplaceFileWhole, ReplacesTheContentAndKeepsThePermissionBits) {
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.CFG", "old bytes, longer than the new ones");
+  chmod("TALVEK.CFG", 0640);
+  EXPECT_TRUE(ReplaceFileWhole("TALVEK.CFG", std::string("\x07\x00\x01", 3)));
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), std::string("\x07\x00\x01", 3));
+  EXPECT_EQ(ModeOf("TALVEK.CFG"), 0640u);
+  EXPECT_EQ(EntriesIn("."), std::vector<std::string>{"TALVEK.CFG"});
+}
+
+TEST(ReplaceFileWhole, ANewFileTakesTheUsualModeOfTheUmask) {
+  TempDirectory directory;
+  const mode_t previous = umask(027);
+  EXPECT_TRUE(ReplaceFileWhole("TALVEK.CFG", "0123456789"));
+  umask(previous);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), "0123456789");
+  EXPECT_EQ(ModeOf("TALVEK.CFG"), 0640u);
+  EXPECT_EQ(EntriesIn("."), std::vector<std::string>{"TALVEK.CFG"});
+}
+
+struct ReplaceFault {
+  const char* name;
+  mode_t fileMode;
+  mode_t directoryMode;
+  Limit limit;
+};
+void PrintTo(const ReplaceFault& fault, std::ostream* out) { *out << fault.name; }
+
+class ReplaceFaults : public testing::TestWithParam<ReplaceFault> {};
+
+// Each fault leaves the old file whole, byte for byte and mode for mode, and
+// no temporary beside it.
+TEST_P(ReplaceFaults, LeaveTheOldFileWholeAndNoTemporary) {
+  const ReplaceFault fault = GetParam();
+  TempDirectory base;
+  const fs::path directory = base.path / "play";
+  const std::string old_bytes = "the old settings";
+  fs::create_directory(directory);
+  WriteFileBytes(directory / "TALVEK.CFG", old_bytes);
+  chmod((directory / "TALVEK.CFG").c_str(), fault.fileMode);
+  // An unprivileged child must be able to reach the directory.
+  chmod(base.path.c_str(), 0755);
+  chmod(directory.c_str(), fault.directoryMode);
+
+  const std::string file = (directory / "TALVEK.CFG").string();
+  const int replaced =
+      RunLimited(fault.limit, [&] { return ReplaceFileWhole(file, "new bytes, more than 16") ? 1 : 0; });
+
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(ReadFileBytes(file), old_bytes);
+  EXPECT_EQ(ModeOf(file), fault.fileMode);
+  EXPECT_EQ(EntriesIn(directory), std::vector<std::string>{"TALVEK.CFG"});
+  chmod(directory.c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReplaceFaults,
+                         testing::Values(
+                             // No write bit at all: a file marked read-only, even for root.
+                             ReplaceFault{"ReadOnlyFile", 0444, 0755, Limit::None},
+                             // Write bits, but not for this user, in a directory anyone may write:
+                             // the system says no to the file.
+                             ReplaceFault{"FileOfAnotherUser", 0644, 0777, Limit::Unprivileged},
+                             // The file may be written, but nothing may be created beside it.
+                             ReplaceFault{"ReadOnlyDirectory", 0666, 0555, Limit::Unprivileged},
+                             // The disk takes only part of the new bytes.
+                             ReplaceFault{"DiskFull", 0644, 0755, Limit::FileSizeOf16Bytes}),
+                         [](const testing::TestParamInfo<ReplaceFault>& info) { return info.param.name; });
+
+TEST(ReplaceFileWhole, LeavesADirectoryOfThatNameAlone) {
+  TempDirectory directory;
+  fs::create_directory("TALVEK.CFG");
+  EXPECT_FALSE(ReplaceFileWhole("TALVEK.CFG", "0123456789"));
+  EXPECT_TRUE(fs::is_directory("TALVEK.CFG"));
+  EXPECT_EQ(EntriesIn("."), std::vector<std::string>{"TALVEK.CFG"});
+}
+
+// A stop can fall at any moment of a run of replaces: it leaves either the
+// old or the new content, whole, and no temporary beside it.
+TEST(ReplaceFileWhole, AStopAtAnyMomentLeavesOneWholeFile) {
+  TempDirectory directory;
+  const std::string first(4000, '1'), second(3000, '2');
+  WriteFileBytes("TALVEK.CFG", first);
+  for (int round = 0; round < 5; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGTERM, SIG_DFL);
+      ::write(ready[1], "r", 1);
+      for (int turn = 0;; ++turn) ReplaceFileWhole("TALVEK.CFG", turn % 2 ? first : second);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    usleep(static_cast<useconds_t>(3000 + 4000 * round));
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    close(ready[0]);
+    close(ready[1]);
+    const std::string now = ReadFileBytes("TALVEK.CFG");
+    EXPECT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
+    EXPECT_EQ(EntriesIn("."), std::vector<std::string>{"TALVEK.CFG"}) << "round " << round;
+  }
+}
+
+// --- creating a new file ----------------------------------------------------
+
+TEST(CreateFileWhole, CreatesANewFileAndNeverTouchesAnExistingOne) {
+  TempDirectory directory;
+  EXPECT_TRUE(CreateFileWhole("RESULTS.TXT", "header\r\n"));
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), "header\r\n");
+  EXPECT_FALSE(CreateFileWhole("RESULTS.TXT", "other\r\n"));
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), "header\r\n");
+}
+
+TEST(CreateFileWhole, AFailedWriteLeavesNoFileBehind) {
+  TempDirectory directory;
+  const int created = RunLimited(Limit::FileSizeOf16Bytes,
+                                 [] { return CreateFileWhole("RESULTS.TXT", "a header longer than 16") ? 1 : 0; });
+  EXPECT_EQ(created, 0);
+  EXPECT_TRUE(EntriesIn(".").empty());
+}
+
+// --- appending --------------------------------------------------------------
+
+TEST(AppendWhole, AppendsToTheEnd) {
+  TempDirectory directory;
+  WriteFileBytes("RESULTS.TXT", "one\r\n");
+  EXPECT_TRUE(AppendWhole("RESULTS.TXT", "two\r\n"));
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), "one\r\ntwo\r\n");
+}
+
+TEST(AppendWhole, AMissingFileFailsAndNothingIsCreated) {
+  TempDirectory directory;
+  EXPECT_FALSE(AppendWhole("RESULTS.TXT", "two\r\n"));
+  EXPECT_TRUE(EntriesIn(".").empty());
+}
+
+// The disk takes part of the line: the part is cut off again.
+TEST(AppendWhole, APartlyWrittenLineIsTakenBackWhole) {
+  TempDirectory directory;
+  const std::string before = "0123456789\r\n";  // 12 bytes; the limit lets 8 more in
+  WriteFileBytes("RESULTS.TXT", before);
+  const int appended =
+      RunLimited(Limit::FileSizeOf20Bytes, [] { return AppendWhole("RESULTS.TXT", "a line of 20 bytes\r\n") ? 1 : 0; });
+  EXPECT_EQ(appended, 0);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), before);
+}
+
+TEST(AppendWhole, AFileOfAnotherUserIsLeftAsItIs) {
+  TempDirectory base;
+  chmod(base.path.c_str(), 0755);
+  WriteFileBytes("RESULTS.TXT", "one\r\n");
+  chmod("RESULTS.TXT", 0644);
+  const std::string file = (base.path / "RESULTS.TXT").string();
+  EXPECT_EQ(RunLimited(Limit::Unprivileged, [&] { return AppendWhole(file, "two\r\n") ? 1 : 0; }), 0);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), "one\r\n");
+}
+
+// --- existence and the start of a file ---------------------------------------
+
+TEST(FileExists, AnyEntryCounts) {
+  TempDirectory directory;
+  WriteFileBytes("RESULTS.TXT", "");
+  fs::create_directory("folder");
+  EXPECT_TRUE(FileExists("RESULTS.TXT"));
+  EXPECT_TRUE(FileExists("folder"));
+  EXPECT_FALSE(FileExists("TALVEK.CFG"));
+}
+
+TEST(ReadFileStart, ReadsAtMostTheAskedBytes) {
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.CFG", std::string("0123456789AB\0", 13));
+  EXPECT_EQ(ReadFileStart("TALVEK.CFG", 10), "0123456789");
+  EXPECT_EQ(ReadFileStart("TALVEK.CFG", 100), std::string("0123456789AB\0", 13));
+  EXPECT_EQ(ReadFileStart("missing", 10), "");
+  fs::create_directory("folder");
+  EXPECT_EQ(ReadFileStart("folder", 10), "");
+}
+
+// --- reading text lines -----------------------------------------------------
+
+struct LinesCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class TextLines : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(TextLines, ReadAsTheLinesOfTheFile) {
+  const LinesCase& test_case = GetParam();
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.DOC", test_case.bytes);
+  TextReader reader;
+  ASSERT_TRUE(OpenTextForReading(reader, "TALVEK.DOC"));
+  std::vector<std::string> lines;
+  while (!TextAtEnd(reader) && lines.size() < 10) lines.push_back(ReadTextLine(reader));
+  CloseText(reader);
+  EXPECT_EQ(lines, test_case.lines);
+  EXPECT_TRUE(TextAtEnd(reader));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextLines,
+    testing::Values(LinesCase{"Empty", "", {}}, LinesCase{"CrLfAndLf", "one\r\ntwo\nthree", {"one", "two", "three"}},
+                    LinesCase{"EmptyLines", "\r\n\n", {"", ""}},
+                    LinesCase{"OnlyOneCrIsDropped", "a\r\r\nb\rc\n", {"a\r", "b\rc"}},
+                    LinesCase{"ExactlyTheLimit", std::string(255, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
+                    LinesCase{"OneBelowTheLimitWithCr", std::string(254, 'x') + "\r\n", {std::string(254, 'x')}},
+                    LinesCase{"LongerLinesAreCut",
+                              std::string(255, 'x') + "yz\r\n" + std::string(256, 'w') + "\r\nnext\r\n",
+                              {std::string(255, 'x'), std::string(255, 'w'), "next"}}),
+    [](const testing::TestParamInfo<LinesCase>& info) { return info.param.name; });
+
+TEST(TextReader, AFileThatCannotBeOpenedReadsAsEnded) {
+  TempDirectory directory;
+  TextReader reader;
+  EXPECT_FALSE(OpenTextForReading(reader, "TALVEK.DOC"));
+  EXPECT_TRUE(TextAtEnd(reader));
+  EXPECT_EQ(ReadTextLine(reader), "");
+}
+
+// --- the checked byte file --------------------------------------------------
+
+struct OpenCase {
+  const char* name;
+  std::string path;
+  int errorNumber;
+};
+
+class ByteFileOpen : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(ByteFileOpen, SetsTheErrorNumberOfTheFault) {
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.FNT", "font");
+  fs::create_directory("folder");
+  ByteFile file;
+  OpenByteFile(file, GetParam().path);
+  EXPECT_EQ(IOResult(), GetParam().errorNumber);
+  EXPECT_EQ(IOResult(), 0) << "IOResult clears the result";
+  EXPECT_EQ(file.fd >= 0, GetParam().errorNumber == 0);
+  if (file.fd >= 0) CloseByteFile(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ByteFileOpen,
+                         testing::Values(OpenCase{"Existing", "TALVEK.FNT", 0},
+                                         OpenCase{"Missing", "MISSING.FNT", IoFileNotFound},
+                                         OpenCase{"MissingFolder", "nofolder/TALVEK.FNT", IoPathNotFound},
+                                         OpenCase{"ThroughAFile", "TALVEK.FNT/TALVEK.FNT", IoPathNotFound},
+                                         OpenCase{"NameTooLong", "folder/" + std::string(300, 'n'), IoPathNotFound},
+                                         OpenCase{"Directory", "folder", IoAccessDenied}),
+                         [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+TEST(ByteFile, TooManyOpenFilesIsErrorFour) {
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.FNT", "font");
+  EXPECT_EQ(RunLimited(Limit::NoMoreFiles,
+                       [] {
+                         ByteFile file;
+                         OpenByteFile(file, "TALVEK.FNT");
+                         return IOResult();
+                       }),
+            IoTooManyOpenFiles);
+}
+
+TEST(ByteFile, AFileOfAnotherUserIsAccessDenied) {
+  TempDirectory base;
+  chmod(base.path.c_str(), 0755);
+  WriteFileBytes("TALVEK.FNT", "font");
+  chmod("TALVEK.FNT", 0600);
+  const std::string file = (base.path / "TALVEK.FNT").string();
+  EXPECT_EQ(RunLimited(Limit::Unprivileged,
+                       [&] {
+                         ByteFile font;
+                         OpenByteFile(font, file);
+                         return IOResult();
+                       }),
+            IoAccessDenied);
+}
+
+TEST(ByteFile, ReadsCountedAndExact) {
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.FNT", "abc");
+  ByteFile file;
+  OpenByteFile(file, "TALVEK.FNT");
+  ASSERT_EQ(IOResult(), 0);
+  char buffer[8] = {};
+  EXPECT_EQ(BlockRead(file, buffer, 2), 2u);
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(std::string(buffer, 2), "ab");
+  BlockReadExact(file, buffer, 5);  // one byte left
+  EXPECT_EQ(IOResult(), IoShortRead);
+  EXPECT_EQ(buffer[0], 'c');
+  EXPECT_EQ(BlockRead(file, buffer, 4), 0u);  // the end is no error for a counted read
+  EXPECT_EQ(IOResult(), 0);
+  CloseByteFile(file);
+  EXPECT_EQ(IOResult(), 0);
+}
+
+TEST(ByteFile, AFileNotOpenIsErrorOneHundredThree) {
+  ByteFile file;
+  char buffer[4];
+  EXPECT_EQ(BlockRead(file, buffer, 4), 0u);
+  EXPECT_EQ(IOResult(), IoFileNotOpen);
+  BlockReadExact(file, buffer, 4);
+  EXPECT_EQ(IOResult(), IoFileNotOpen);
+  CloseByteFile(file);
+  EXPECT_EQ(IOResult(), IoFileNotOpen);
+
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.FNT", "abc");
+  OpenByteFile(file, "TALVEK.FNT");
+  CloseByteFile(file);
+  EXPECT_EQ(IOResult(), 0);
+  CloseByteFile(file);  // closed twice
+  EXPECT_EQ(IOResult(), IoFileNotOpen);
+}
