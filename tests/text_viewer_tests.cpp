@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,6 +103,29 @@ TEST_F(TextViewer, NoControlSequenceOfTheFileReachesTheConsole) {
                  "31m\n"s);
   EXPECT_EQ(View("EVIL.TXT"), 0);
   EXPECT_EQ(Fake().transcript, "\f\u2190[2J\u2190]0;title\u2022 ok\u25D8\u25D8\u2302\u00A231m\n\n");
+}
+
+TEST_F(TextViewer, TheShippedManualIsPlainTextPagedOverSeveralPages) {
+  const std::string manual = ReadFileBytes(std::filesystem::path(TALVEK_BUILD_DIR) / "TALVEK.DOC");
+  ASSERT_FALSE(manual.empty());
+  std::size_t lines = 0, column = 0;
+  for (const char c : manual) {
+    if (c == '\n') {
+      ++lines;
+      column = 0;
+      continue;
+    }
+    ASSERT_TRUE(c >= ' ' && c <= '~') << "line " << lines + 1;
+    ASSERT_LT(++column, 80u) << "line " << lines + 1;
+  }
+  EXPECT_GT(lines, 21u);
+  EXPECT_TRUE(manual.ends_with('\n'));
+
+  const std::size_t pages = (lines + 20) / 21;
+  for (std::size_t page = 1; page < pages; ++page) TypeLine("");
+  EXPECT_EQ(View((std::filesystem::path(TALVEK_BUILD_DIR) / "TALVEK.DOC").string()), 0);
+  EXPECT_NE(ScreenText().find("talvek /C"), std::string::npos);  // the last page: the first run
+  EXPECT_TRUE(Fake().lines.empty());
 }
 
 TEST(VisibleText, ShowsBytesAsThePcScreenDid) {
