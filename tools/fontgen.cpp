@@ -174,7 +174,8 @@ int MakeBuiltinSource(const std::string& outlinePath, int pixelSize, int baselin
          << "// package, free licence: /usr/share/doc/fonts-dejavu-core/copyright) at\n"
          << "// " << pixelSize << " px, monochrome, ink above the baseline in rows 0 to " << baselineRow - 1
          << ", each glyph centred in\n"
-         << "// its 8 columns; ink outside the cell is cut. Do not edit by hand;\n"
+         << "// its 8 columns; ink wholly below the baseline is raised into the\n"
+         << "// bottom row, other ink outside the cell is cut. Do not edit by hand;\n"
          << "// regenerate with\n"
          << "//   cmake --build BUILD --target builtin_font_source\n"
          << "// which runs\n"
@@ -192,7 +193,10 @@ int MakeBuiltinSource(const std::string& outlinePath, int pixelSize, int baselin
     // Centre the ink in the cell; the pen column is where the ink's left
     // edge must go less the glyph's own left bearing.
     const int penColumn = (8 - glyph.width) / 2 - glyph.left;
-    const int cut = HasInk(glyph) ? PackGlyph(glyph, penColumn, baselineRow, 8, 1, packed) : 0;
+    // Ink wholly below the baseline (the underscore) would fall out of the
+    // cell: it is raised to end in the cell's bottom row.
+    const int glyphBaseline = glyph.top <= 0 ? 8 - glyph.rows + glyph.top : baselineRow;
+    const int cut = HasInk(glyph) ? PackGlyph(glyph, penColumn, glyphBaseline, 8, 1, packed) : 0;
     if (!HasInk(glyph)) packed.assign(8, 0);
     if (cut > 0)
       std::cerr << "fontgen: code " << code << " ('" << static_cast<char>(code) << "'): " << cut
