@@ -10,30 +10,6 @@
   std::abort();
 }
 
-// --- terminal backend: term/, posix/ ---
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/data_files.h"
-#include "platform/exit.h"
-#include "platform/random.h"
-#include "platform/term/terminal.h"
-void ClearScreen() { NotBuiltYet("ClearScreen"); }
-void TextColor(int) { NotBuiltYet("TextColor"); }
-void Write(std::string_view) { NotBuiltYet("Write"); }
-void WriteLine(std::string_view) { NotBuiltYet("WriteLine"); }
-std::string ReadLine() { NotBuiltYet("ReadLine"); }
-bool TerminalKeyPressed() { NotBuiltYet("TerminalKeyPressed"); }
-uint8_t TerminalReadKey() { NotBuiltYet("TerminalReadKey"); }
-bool TerminalWaitForKey(int) { NotBuiltYet("TerminalWaitForKey"); }
-void RestoreTerminal() { NotBuiltYet("RestoreTerminal"); }
-DateReading GetDate() { NotBuiltYet("GetDate"); }
-TimeReading GetTime() { NotBuiltYet("GetTime"); }
-void Randomize() { NotBuiltYet("Randomize"); }
-int Random(int) { NotBuiltYet("Random"); }
-void ExitProgram(int) { NotBuiltYet("ExitProgram"); }
-std::string DataFilePath(std::string_view) { NotBuiltYet("DataFilePath"); }
-// --- end terminal backend ---
-
 // --- window backend: sdl/ ---
 #include "platform/indexed_screen.h"
 #include "platform/keyboard.h"

@@ -1,0 +1,60 @@
+// The text console on a terminal: text goes to standard output, the PC's 16
+// text colours become ANSI colour sequences, and a line is read with the
+// terminal's own echo and editing. Sequences go only to a terminal, so output
+// sent to a file or a pipe holds the text alone.
+#include "platform/console.h"
+
+#include <cstdio>
+
+#include "platform/exit.h"
+#include "platform/term/terminal_state.h"
+
+namespace {
+
+// The PC's colour order (blue before red) in ANSI's (red before blue).
+constexpr int AnsiColourOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string TakeLine(std::string& input, std::size_t end) {
+  std::string line = input.substr(0, end);
+  input.erase(0, end == input.size() ? end : end + 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+void ClearScreen() {
+  if (OutputIsTerminal()) std::fputs("\x1b[H\x1b[2J", stdout);
+}
+
+void TextColor(int colour) {
+  if (!OutputIsTerminal()) return;
+  const int pc_colour = colour & 15;
+  // The eight dark colours are SGR 30-37, the eight bright ones 90-97.
+  const int sgr = (pc_colour < 8 ? 30 : 90) + AnsiColourOfPc[pc_colour & 7];
+  std::fprintf(stdout, "\x1b[%dm", sgr);
+  NoteColoursChanged();
+}
+
+void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void WriteLine(std::string_view text) {
+  Write(text);
+  std::fputc('\n', stdout);  // the terminal makes it CR LF
+}
+
+std::string ReadLine() {
+  std::fflush(stdout);
+  const InputModeScope lines(InputMode::Lines);
+  std::string& input = PendingInput();
+  for (;;) {
+    const std::size_t end = input.find('\n');
+    if (end != std::string::npos) return TakeLine(input, end);
+    if (InputHasEnded()) {
+      // A last line without its line end still counts; after it, the end.
+      if (!input.empty()) return TakeLine(input, input.size());
+      StopAtEndOfInput();
+    }
+    FetchInput(-1);
+  }
+}

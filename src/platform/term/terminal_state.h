@@ -1,0 +1,41 @@
+#pragma once
+// What the terminal backend's parts share: what standard input and output
+// are, the terminal's own mode and the modes the program sets for a while,
+// and the one input buffer that single keys and lines are both taken from.
+#include <string>
+
+// Notes whether standard input and output are terminals and saves the
+// terminal's mode as it was found. Called once at start-up; harmless again.
+void StartTerminal();
+
+bool InputIsTerminal();
+bool OutputIsTerminal();
+
+// The console has sent a colour; the restore resets it.
+void NoteColoursChanged();
+
+// How the terminal reads while a scope lives: single keys (no echo, no line
+// editing, Ctrl+C still stops) or the terminal's own echoed, editable line.
+// The terminal's own mode comes back when the scope ends.
+enum class InputMode { SingleKeys, Lines };
+struct InputModeScope {
+  explicit InputModeScope(InputMode mode);
+  ~InputModeScope();
+  InputModeScope(const InputModeScope&) = delete;
+  InputModeScope& operator=(const InputModeScope&) = delete;
+};
+
+// The bytes read from standard input and not yet taken.
+std::string& PendingInput();
+
+// Waits up to timeout_ms (-1: without limit) for input and appends what came
+// to PendingInput. False when nothing came: the time ran out, a signal came
+// in between, or the input has ended.
+bool FetchInput(int timeout_ms);
+bool InputHasEnded();
+
+// For a stop by Ctrl+Z: the terminal's own mode while the program is
+// stopped, the program's mode again when it goes on. Both are safe in a
+// signal handler.
+void LeaveTerminalModeForSuspend();
+void ReenterTerminalModeAfterSuspend();
