@@ -1,0 +1,96 @@
+#pragma once
+// How the 640 x 480 indexed screen lands in a window of any size: scaled by a
+// whole factor, nearest neighbour, centred between black bars. Kept free of
+// SDL so the tests can check it; window.cpp hands in the surface's memory.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/graph.h"
+
+namespace scaling {
+
+// A 6-bit colour register level as an 8-bit level: 0 stays 0, 63 becomes 255.
+constexpr uint8_t EightBitLevel(uint8_t sixBitLevel) {
+  const unsigned level = sixBitLevel & 63u;
+  return static_cast<uint8_t>((level << 2) | (level >> 4));
+}
+
+// Where the scaled screen goes: its top-left corner in the surface (negative
+// when a surface smaller than the screen crops it) and the factor.
+struct Placement {
+  int factor = 1;
+  int left = 0;
+  int top = 0;
+  constexpr bool operator==(const Placement&) const = default;
+};
+
+constexpr Placement PlaceScreen(int surfaceWidth, int surfaceHeight) {
+  const int factor = std::max(1, std::min(surfaceWidth / ScreenWidth, surfaceHeight / ScreenHeight));
+  return {factor, (surfaceWidth - ScreenWidth * factor) / 2, (surfaceHeight - ScreenHeight * factor) / 2};
+}
+
+// The factor of a new window: the largest whose window, with room for the
+// window's frame, fits the usable part of the desktop; at least 1.
+inline constexpr int WindowFrameAllowance = 64;
+constexpr int InitialFactor(int usableWidth, int usableHeight) {
+  return std::max(1, std::min((usableWidth - WindowFrameAllowance) / ScreenWidth,
+                              (usableHeight - WindowFrameAllowance) / ScreenHeight));
+}
+
+// A surface of 32-bit pixels, pitch in bytes.
+struct PixelTarget {
+  uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+  int pitch = 0;
+};
+
+// The rows of the surface that screen rows firstRow to lastRow cover, clipped.
+struct RowSpan {
+  int first = 0, count = 0;
+};
+constexpr RowSpan SurfaceRowsOf(const Placement& place, int surfaceHeight, int firstRow, int lastRow) {
+  const int first = std::max(0, place.top + firstRow * place.factor);
+  const int end = std::min(surfaceHeight, place.top + (lastRow + 1) * place.factor);
+  return {first, std::max(0, end - first)};
+}
+
+// Draws screen rows firstRow to lastRow into the target, each index through
+// colours (already in the target's pixel format).
+inline void DrawScreenRows(const uint8_t* screenPixels, const uint32_t (&colours)[16], const PixelTarget& target,
+                           const Placement& place, int firstRow, int lastRow) {
+  const int f = place.factor;
+  // The screen columns that show, clipped to the target.
+  const int firstColumn = std::max(0, (-place.left + f - 1) / f);
+  const int endColumn = std::min(ScreenWidth, (target.width - place.left + f - 1) / f);
+  if (firstColumn >= endColumn) return;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const int firstLine = std::max(0, place.top + row * f);
+    const int endLine = std::min(target.height, place.top + (row + 1) * f);
+    if (firstLine >= endLine) continue;
+    uint32_t* line = reinterpret_cast<uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(firstLine) * target.pitch);
+    const uint8_t* indexes = screenPixels + static_cast<std::ptrdiff_t>(row) * ScreenWidth;
+    const int lineStart = std::max(0, place.left + firstColumn * f);
+    uint32_t* out = line + lineStart;
+    for (int column = firstColumn; column < endColumn; ++column) {
+      const uint32_t colour = colours[indexes[column] & 15];
+      const int from = std::max(0, place.left + column * f), to = std::min(target.width, place.left + (column + 1) * f);
+      for (int x = from; x < to; ++x) *out++ = colour;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(out - (line + lineStart)) * sizeof(uint32_t);
+    for (int copy = firstLine + 1; copy < endLine; ++copy)
+      std::memcpy(target.pixels + static_cast<std::ptrdiff_t>(copy) * target.pitch + lineStart * 4, line + lineStart,
+                  bytes);
+  }
+}
+
+// Fills the whole target with one colour: the bars around the screen.
+inline void FillTarget(const PixelTarget& target, uint32_t colour) {
+  for (int y = 0; y < target.height; ++y) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch);
+    std::fill(line, line + target.width, colour);
+  }
+}
+
+}  // namespace scaling

@@ -1,0 +1,14 @@
+#pragma once
+// What the window and the speaker of the SDL backend need of each other.
+
+// Sets SDL's hints before any part of SDL starts: no GPU stack for the window
+// surface, no signal handlers of SDL's own (the terminal backend has them).
+void SetSdlHints();
+
+// Keeps the open window alive for up to wait_ms: sleeps until an event comes,
+// handles every waiting event, presents the screen when it changed. With
+// stopAtKey it returns as soon as a key is queued.
+void ServeWindowFor(int wait_ms, bool stopAtKey);
+
+// Lets the last tone change be heard, then closes the sound device.
+void CloseSpeaker();

@@ -1,0 +1,290 @@
+// The drill window: shows the indexed screen through the window's own surface
+// (scaled here, so no GPU stack is ever loaded), turns key presses into the
+// PC's codes, and treats the window being closed as a stop from outside.
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "platform/exit.h"
+#include "platform/indexed_screen.h"
+#include "platform/sdl/key_mapping.h"
+#include "platform/sdl/scaling.h"
+#include "platform/sdl/sdl_services.h"
+
+// The key table speaks SDL's numbers.
+static_assert(key_mapping::ScancodeF1 == SDL_SCANCODE_F1 && key_mapping::ScancodeF12 == SDL_SCANCODE_F12 &&
+              key_mapping::ScancodeF12 - 1 == SDL_SCANCODE_F11 && key_mapping::ScancodeF1 + 9 == SDL_SCANCODE_F10);
+static_assert(key_mapping::ScancodeInsert == SDL_SCANCODE_INSERT && key_mapping::ScancodeHome == SDL_SCANCODE_HOME &&
+              key_mapping::ScancodePageUp == SDL_SCANCODE_PAGEUP &&
+              key_mapping::ScancodeDelete == SDL_SCANCODE_DELETE && key_mapping::ScancodeEnd == SDL_SCANCODE_END &&
+              key_mapping::ScancodePageDown == SDL_SCANCODE_PAGEDOWN);
+static_assert(key_mapping::ScancodeRight == SDL_SCANCODE_RIGHT && key_mapping::ScancodeLeft == SDL_SCANCODE_LEFT &&
+              key_mapping::ScancodeDown == SDL_SCANCODE_DOWN && key_mapping::ScancodeUp == SDL_SCANCODE_UP);
+static_assert(key_mapping::ScancodeKeypadDivide == SDL_SCANCODE_KP_DIVIDE &&
+              key_mapping::ScancodeKeypadMultiply == SDL_SCANCODE_KP_MULTIPLY &&
+              key_mapping::ScancodeKeypadMinus == SDL_SCANCODE_KP_MINUS &&
+              key_mapping::ScancodeKeypadPlus == SDL_SCANCODE_KP_PLUS &&
+              key_mapping::ScancodeKeypadEnter == SDL_SCANCODE_KP_ENTER &&
+              key_mapping::ScancodeKeypad1 == SDL_SCANCODE_KP_1 && key_mapping::ScancodeKeypad9 == SDL_SCANCODE_KP_9 &&
+              key_mapping::ScancodeKeypad0 == SDL_SCANCODE_KP_0 &&
+              key_mapping::ScancodeKeypadPeriod == SDL_SCANCODE_KP_PERIOD);
+static_assert(key_mapping::KeycodeBackspace == SDLK_BACKSPACE && key_mapping::KeycodeTab == SDLK_TAB &&
+              key_mapping::KeycodeReturn == SDLK_RETURN && key_mapping::KeycodeEscape == SDLK_ESCAPE);
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct DrillWindow {
+  SDL_Window* window = nullptr;
+  bool fullScreen = false;
+  bool presentWhole = true;  // exposed, resized or new: everything is drawn again
+  std::deque<uint8_t> keys;  // PC codes not yet read
+  // What the window shows now, to draw only the rows that changed.
+  std::array<uint8_t, ScreenWidth * ScreenHeight> shownPixels{};
+  uint32_t shownColours[16] = {};
+  int shownWidth = 0, shownHeight = 0;
+  // Where the picture is drawn when the window surface is not 32 bits a pixel.
+  SDL_Surface* conversion = nullptr;
+};
+
+DrillWindow drill;
+
+// Without a display SDL falls back on video drivers that show nothing; a
+// drill in them would run unseen. They count only when asked for by name.
+bool OnlyAnInvisibleDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return true;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !asked || SDL_strcasecmp(asked, driver) != 0;
+}
+
+std::string WhyNot() { return std::string("No window could be opened: ") + SDL_GetError(); }
+
+SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
+  if (windowSurface->format->BytesPerPixel == 4) return windowSurface;
+  if (drill.conversion && (drill.conversion->w != windowSurface->w || drill.conversion->h != windowSurface->h)) {
+    SDL_FreeSurface(drill.conversion);
+    drill.conversion = nullptr;
+  }
+  if (!drill.conversion)
+    drill.conversion =
+        SDL_CreateRGBSurfaceWithFormat(0, windowSurface->w, windowSurface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+  return drill.conversion;
+}
+
+// Turns the indexed screen into the window's pixels, when it changed or the
+// window needs it. A change of the palette recolours everything drawn.
+void Present() {
+  IndexedScreen& screen = TheScreen();
+  if (!drill.window || (!screen.dirty && !drill.presentWhole)) return;
+  SDL_Surface* windowSurface = SDL_GetWindowSurface(drill.window);
+  if (!windowSurface) return;
+  SDL_Surface* surface = DrawingSurface(windowSurface);
+  if (!surface) return;
+
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) {
+    const RgbRegister shown = ShownColour(screen, i);
+    colours[i] = SDL_MapRGB(surface->format, scaling::EightBitLevel(shown.red), scaling::EightBitLevel(shown.green),
+                            scaling::EightBitLevel(shown.blue));
+  }
+  const bool whole = drill.presentWhole || std::memcmp(colours, drill.shownColours, sizeof colours) != 0 ||
+                     surface->w != drill.shownWidth || surface->h != drill.shownHeight;
+
+  // The band of rows that differ from what is shown.
+  int firstRow = 0, lastRow = ScreenHeight - 1;
+  if (!whole) {
+    const auto rowDiffers = [&](int row) {
+      const std::size_t at = static_cast<std::size_t>(row) * ScreenWidth;
+      return std::memcmp(&screen.pixels[at], &drill.shownPixels[at], ScreenWidth) != 0;
+    };
+    while (firstRow < ScreenHeight && !rowDiffers(firstRow)) ++firstRow;
+    if (firstRow == ScreenHeight) {
+      screen.dirty = false;
+      return;
+    }
+    while (!rowDiffers(lastRow)) --lastRow;
+  }
+
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const scaling::PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+  const scaling::Placement place = scaling::PlaceScreen(surface->w, surface->h);
+  if (whole) scaling::FillTarget(target, SDL_MapRGB(surface->format, 0, 0, 0));
+  scaling::DrawScreenRows(screen.pixels.data(), colours, target, place, firstRow, lastRow);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+  if (whole) {
+    if (surface != windowSurface) SDL_BlitSurface(surface, nullptr, windowSurface, nullptr);
+    SDL_UpdateWindowSurface(drill.window);
+  } else {
+    const scaling::RowSpan rows = scaling::SurfaceRowsOf(place, surface->h, firstRow, lastRow);
+    SDL_Rect band{0, rows.first, surface->w, rows.count};
+    if (surface != windowSurface) SDL_BlitSurface(surface, &band, windowSurface, &band);
+    if (rows.count > 0) SDL_UpdateWindowSurfaceRects(drill.window, &band, 1);
+  }
+
+  drill.shownPixels = screen.pixels;
+  std::memcpy(drill.shownColours, colours, sizeof colours);
+  drill.shownWidth = surface->w;
+  drill.shownHeight = surface->h;
+  drill.presentWhole = false;
+  screen.dirty = false;
+}
+
+void ToggleFullScreen() {
+  drill.fullScreen = !drill.fullScreen;
+  SDL_SetWindowFullscreen(drill.window, drill.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  drill.presentWhole = true;
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& key) {
+  const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+  if (enter && (key.keysym.mod & KMOD_ALT)) {  // Alt+Enter is the window's, not the drill's
+    if (!key.repeat) ToggleFullScreen();
+    return;
+  }
+  const uint16_t mod = key.keysym.mod;
+  const key_mapping::PcKeyCodes codes = key_mapping::PcCodesOf(
+      {key.keysym.scancode, key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CAPS) != 0, (mod & KMOD_CTRL) != 0});
+  for (int i = 0; i < codes.count; ++i) drill.keys.push_back(codes.codes[i]);
+}
+
+void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      ExitProgram(ExitWindowClosed);
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          ExitProgram(ExitWindowClosed);
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          drill.presentWhole = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleWaitingEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+}  // namespace
+
+void SetSdlHints() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+bool OpenGraphicsWindow(std::string& whyNot) {
+  if (drill.window) return true;
+  SetSdlHints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    whyNot = WhyNot();
+    return false;
+  }
+  if (OnlyAnInvisibleDisplay()) {
+    whyNot = "No window could be opened: no display was found";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  int factor = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = scaling::InitialFactor(usable.w, usable.h);
+  drill.window = SDL_CreateWindow("TALVEK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * factor,
+                                  ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
+  if (!drill.window) {
+    whyNot = WhyNot();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
+  SDL_StopTextInput();  // keys come as key presses; no input method is needed
+  drill.fullScreen = false;
+  drill.presentWhole = true;
+  drill.keys.clear();
+  return true;
+}
+
+void CloseGraphicsWindow() {
+  if (!drill.window) return;
+  if (drill.conversion) SDL_FreeSurface(drill.conversion);
+  drill.conversion = nullptr;
+  SDL_DestroyWindow(drill.window);
+  drill.window = nullptr;
+  drill.keys.clear();  // keys from now on come from the terminal
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowIsOpen() { return drill.window != nullptr; }
+
+void ServeWindowFor(int wait_ms, bool stopAtKey) {
+  if (!drill.window) return;
+  HandleWaitingEvents();
+  Present();
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(wait_ms);
+  while (!(stopAtKey && !drill.keys.empty())) {
+    const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    if (left_ms <= 0) break;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(left_ms))) HandleEvent(event);
+    HandleWaitingEvents();
+    Present();
+  }
+}
+
+bool WindowKeyPressed() {
+  if (!drill.window) return false;
+  HandleWaitingEvents();
+  Present();
+  return !drill.keys.empty();
+}
+
+uint8_t WindowReadKey() {
+  while (drill.window && drill.keys.empty()) {
+    Present();
+    SDL_Event event;
+    if (SDL_WaitEvent(&event))
+      HandleEvent(event);
+    else
+      SDL_Delay(10);  // the event queue failed; do not spin
+  }
+  if (drill.keys.empty()) return 0;
+  const uint8_t code = drill.keys.front();
+  drill.keys.pop_front();
+  return code;
+}
+
+bool WindowWaitForKey(int timeout_ms) {
+  ServeWindowFor(timeout_ms, true);
+  return !drill.keys.empty();
+}
+
+void ShutdownWindowAndSound() {
+  CloseSpeaker();
+  CloseGraphicsWindow();
+  SDL_Quit();
+}
