@@ -213,6 +213,8 @@ TEST_F(BitmapFontTest, TheShippedFontLoadsWhole) {
   }
   EXPECT_EQ(Glyph(' '), std::vector<uint8_t>(glyphBytes, 0));
   EXPECT_GT(AdvanceOf(' '), 0);
+  // The hyphen of the subtraction questions is a minus sign, as wide as the plus.
+  EXPECT_EQ(AdvanceOf('-'), AdvanceOf('+'));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 //     height, 256 advances, the bitmaps of codes 0 to 126 (0 to 31 empty),
 //     rows top first, most significant bit left. Every glyph stands on one
 //     baseline row; the blank's advance is given, the others are the hinted
-//     advances of the outline font. Prints the metrics it chose.
+//     advances of the outline font. The hyphen is drawn as the minus sign.
+//     Prints the metrics it chose.
 //
 //   fontgen builtin OUTLINE.ttf PIXEL_SIZE BASELINE_ROW OUT.cpp
 //     The graphics device's built-in 8 x 8 font as C++ source: codes 32 to
@@ -31,6 +32,7 @@ namespace {
 constexpr int FirstPrintable = 32;
 constexpr int LastPrintable = 126;
 constexpr int BitmapCodes = 127;  // the file holds the bitmaps of codes 0 to 126
+constexpr FT_ULong MinusSign = 0x2212;
 
 // One rendered character: its ink as rows of pixels, placed against the pen.
 struct RenderedGlyph {
@@ -62,8 +64,9 @@ struct FreeTypeFace {
     return std::string(face->family_name ? face->family_name : "?") + " " + (face->style_name ? face->style_name : "");
   }
 
-  RenderedGlyph Render(int code) const {
-    if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))
+  // The character of that code, or another character's picture for it.
+  RenderedGlyph Render(int code, FT_ULong character) const {
+    if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))
       throw std::runtime_error("cannot render code " + std::to_string(code));
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -118,7 +121,9 @@ int MakeFontFile(const std::string& outlinePath, int pixelSize, int blankAdvance
   int ascent = 0, descent = 0, cellWidth = 0, shifted = 0;
   for (int code = FirstPrintable; code <= LastPrintable; ++code) {
     RenderedGlyph& glyph = glyphs[static_cast<size_t>(code)];
-    glyph = face.Render(code);
+    // The hyphen stands for minus in the questions: it gets the minus
+    // sign's picture, as wide as the plus, so "20 - 8" reads at a glance.
+    glyph = face.Render(code, code == '-' ? MinusSign : static_cast<FT_ULong>(code));
     if (code == ' ') glyph.advance = blankAdvance;
     if (!HasInk(glyph)) continue;
     // Ink left of the pen cannot be drawn (the cell starts at the pen): such
@@ -189,7 +194,7 @@ int MakeBuiltinSource(const std::string& outlinePath, int pixelSize, int baselin
   int totalCut = 0;
   std::vector<uint8_t> packed;
   for (int code = FirstPrintable; code <= LastPrintable; ++code) {
-    const RenderedGlyph glyph = face.Render(code);
+    const RenderedGlyph glyph = face.Render(code, static_cast<FT_ULong>(code));
     // Centre the ink in the cell; the pen column is where the ink's left
     // edge must go less the glyph's own left bearing.
     const int penColumn = (8 - glyph.width) / 2 - glyph.left;
