@@ -6,8 +6,6 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -122,15 +120,9 @@ bool OpenSpeaker() {
   if (speaker.device) return true;
   if (speaker.unavailable) return false;
   SetSdlHints();
-  // The sound libraries complain on the error stream when there is no sound
-  // device; a machine without one just gets silence, so that talk is dropped.
-  const int errorStream = dup(STDERR_FILENO);
-  const int nowhere = open("/dev/null", O_WRONLY);
-  if (errorStream >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
-  const bool opened = OpenSoundDevice();
-  if (errorStream >= 0 && nowhere >= 0) dup2(errorStream, STDERR_FILENO);
-  if (errorStream >= 0) close(errorStream);
-  if (nowhere >= 0) close(nowhere);
+  // A machine without a sound device just gets silence: the sound
+  // libraries' complaints about it are not shown.
+  const bool opened = WithErrorStreamSilenced(OpenSoundDevice);
   if (!opened) {
     speaker.unavailable = true;
     return false;

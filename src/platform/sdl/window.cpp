@@ -4,6 +4,8 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -198,10 +200,21 @@ void SetSdlHints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
+bool WithErrorStreamSilenced(bool (*step)()) {
+  const int errorStream = dup(STDERR_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  const bool silenced = errorStream >= 0 && nowhere >= 0 && dup2(nowhere, STDERR_FILENO) >= 0;
+  const bool done = step();
+  if (silenced) dup2(errorStream, STDERR_FILENO);
+  if (errorStream >= 0) close(errorStream);
+  if (nowhere >= 0) close(nowhere);
+  return done;
+}
+
 bool OpenGraphicsWindow(std::string& whyNot) {
   if (drill.window) return true;
   SetSdlHints();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!WithErrorStreamSilenced([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
     whyNot = WhyNot();
     return false;
   }
