@@ -224,6 +224,31 @@ def manual_paged(program):
         session.close()
 
 
+def manual_found_where_installed(program):
+    """The manual is taken from the current directory first, else from the
+    installed data in ../share/talvek beside the executable's folder."""
+    root = tempfile.mkdtemp(prefix="talvek-e2e-")
+    try:
+        for folder in ("bin", "share/talvek", "play"):
+            os.makedirs(os.path.join(root, folder))
+        installed = os.path.join(root, "bin", "talvek")
+        shutil.copy2(program, installed)
+        with open(os.path.join(root, "share/talvek/TALVEK.DOC"), "wb") as manual:
+            manual.write(b"the installed manual\r\n")
+        play = os.path.join(root, "play")
+        run = subprocess.run([installed, "/?"], cwd=play, stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        check_equal(run.returncode, 0, "the exit code")
+        check(b"the installed manual\n" in run.stdout, "the installed manual is shown: %r" % run.stdout)
+
+        with open(os.path.join(play, "TALVEK.DOC"), "wb") as manual:
+            manual.write(b"the manual of this directory\r\n")
+        run = subprocess.run([installed, "/?"], cwd=play, stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        check(b"the manual of this directory\n" in run.stdout, "the directory's own manual comes first: %r" % run.stdout)
+        check(b"installed" not in run.stdout, "and only it is shown")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def ctrl_c_at_a_yes_no_prompt(program):
     files = {"TALVEK.CFG": STORED_SETTINGS, "RESULTS.TXT": EXISTING_LOG}
     session = Session(program, ["/C"], files)
@@ -283,6 +308,7 @@ CASES = {
         first_run_log,
         settings_dialogue_with_a_change,
         manual_paged,
+        manual_found_where_installed,
         ctrl_c_at_a_yes_no_prompt,
         ctrl_c_at_a_number_prompt,
         dialogue_from_a_pipe,
