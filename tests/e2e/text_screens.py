@@ -114,9 +114,10 @@ def settings_dialogue_with_a_change(program):
     try:
         summary = session.key(CHANGES_PROMPT, b"y")
         check_equal(summary, SUMMARY_OF_STORED, "the summary of the stored settings")
-        # Keys other than y and n are ignored without echo.
-        session.key("Create addition questions y/n: ", b"x")
-        session.key("Create addition questions y/n: ", b"n")
+        # Keys other than y and n are ignored without echo. Both keys come
+        # at once, while the program waits for single keys: a key typed when
+        # it does not wait for one is echoed by the terminal itself.
+        session.key("Create addition questions y/n: ", b"xn")
         session.key("Create subtraction questions y/n: ", b"Y")
         session.key("Create multiplication questions y/n: ", b"n")
         session.key("Create division questions y/n: ", b"y")

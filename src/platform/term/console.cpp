@@ -36,7 +36,9 @@ void TextColor(int colour) {
   NoteColoursChanged();
 }
 
-void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(std::string_view text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 void WriteLine(std::string_view text) {
   Write(text);
