@@ -1,0 +1,139 @@
+// Google Benchmark cases for the drill's hot paths: the program's own code,
+// linked with the test platform (an in-memory screen and a scripted clock and
+// keyboard), so they time the drawing, measuring, loading and polling
+// themselves and not a window or a device.
+//
+// Every case also checks its result; the program ends with 1 when one was
+// wrong, so a single run (--benchmark_min_time=0) serves as a check.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "clock/answer_entry.h"
+#include "clock/elapsed_clock.h"
+#include "core/drill_state.h"
+#include "fake/fake_platform.h"
+#include "graphics/bitmap_font.h"
+#include "graphics/text_renderer.h"
+#include "platform/graph.h"
+#include "platform/indexed_screen.h"
+
+namespace {
+
+// Loaded from the current directory, as a drill started there loads it; main
+// moves into the directory that holds the generated font.
+constexpr const char* FontDirectory = TALVEK_FONT_DIR;
+const std::string FontPath = "TALVEK.FNT";
+constexpr const char* Question = "20 x 20 = ";
+constexpr int16_t QuestionX = 270, QuestionY = 230;
+constexpr int64_t TenOClock_ms = 10LL * 60 * 60 * 1000;
+
+bool failed = false;
+
+void Fail(benchmark::State& state, const std::string& why) {
+  failed = true;
+  state.SkipWithError(why.c_str());
+}
+
+// A fresh run with the shipped font loaded and the screen open.
+void OpenScreenWithFont() {
+  ResetFakeAndProgramState();
+  LoadFont(FontPath);
+  InitGraph(VGA, VGAHi, "");
+}
+
+int InkPixels(int colour) {
+  int count = 0;
+  for (const uint8_t pixel : TheScreen().pixels) count += pixel == colour;
+  return count;
+}
+
+void BM_DrawText_Question(benchmark::State& state) {
+  OpenScreenWithFont();
+  FontColour = 4;
+  for (auto _ : state) DrawText(QuestionX, QuestionY, Question);
+  if (InkPixels(4) == 0) Fail(state, "the question drew no ink");
+}
+BENCHMARK(BM_DrawText_Question);
+
+void BM_MeasureText_Question(benchmark::State& state) {
+  OpenScreenWithFont();
+  int16_t width = 0;
+  for (auto _ : state) {
+    width = MeasureText(Question);
+    benchmark::DoNotOptimize(width);
+  }
+  if (width <= 0) Fail(state, "the question measured " + std::to_string(width) + " pixels");
+}
+BENCHMARK(BM_MeasureText_Question);
+
+void BM_LoadFont_Shipped(benchmark::State& state) {
+  ResetFakeAndProgramState();
+  for (auto _ : state) LoadFont(FontPath);
+  if (bitmapFont.height == 0 || bitmapFont.advance['0' - FirstFontCode] == 0)
+    Fail(state, "the shipped font loaded without glyphs");
+}
+BENCHMARK(BM_LoadFont_Shipped);
+
+// Passes of ReadAnswer's polling loop, counted exactly: ignoredKeys keys that
+// mean nothing to the answer ('a'), one a millisecond, then "1" and Enter.
+// Each ignored key costs two passes: one that finds no key waiting (the
+// clock check, the key test and the platform's wait, which here returns at
+// the key's time) and one that reads and ignores it. The clock stays within
+// its first second, so no pass redraws it. 2 x ignoredKeys + 3 passes in all;
+// the items column counts passes.
+void BM_ReadAnswer_PollingPasses(benchmark::State& state) {
+  const int ignoredKeys = static_cast<int>(state.range(0));
+  OpenScreenWithFont();
+  drillState.questionText = Question;
+  drillState.questionColour = 4;
+  int32_t answer = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fake().keys.clear();
+    Fake().nowMs = TenOClock_ms;
+    MarkStart();
+    ResetClockDisplay();
+    for (int key = 1; key <= ignoredKeys; ++key) PressKeysAt(TenOClock_ms + key, "a");
+    PressKeysAt(TenOClock_ms + ignoredKeys + 1, "1\r");
+    state.ResumeTiming();
+    answer = ReadAnswer();
+  }
+  state.SetItemsProcessed(state.iterations() * (2 * ignoredKeys + 3));
+  if (answer != 1 || clockDisplay.lastDrawn != "00:00")
+    Fail(state, "ReadAnswer gave " + std::to_string(answer) + " with the clock at " + clockDisplay.lastDrawn);
+}
+BENCHMARK(BM_ReadAnswer_PollingPasses)->Arg(500);
+
+// What a pass with no key waiting costs of the program's own code, apart from
+// the key test and the wait: the clock reading, its MM:SS text and the
+// comparison with the text on screen.
+void BM_ClockCheckOfOnePass(benchmark::State& state) {
+  OpenScreenWithFont();
+  Fake().nowMs = TenOClock_ms;
+  MarkStart();
+  ResetClockDisplay();
+  bool changed = true;
+  for (auto _ : state) {
+    ElapsedSince();
+    clockDisplay.lastComputed = FormatMinSec(elapsed.minutes, elapsed.seconds);
+    changed = clockDisplay.lastComputed != clockDisplay.lastDrawn;
+    benchmark::DoNotOptimize(changed);
+  }
+  if (changed) Fail(state, "the clock text changed at the start stamp: " + clockDisplay.lastComputed);
+}
+BENCHMARK(BM_ClockCheckOfOnePass);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::filesystem::current_path(FontDirectory);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (failed) std::fprintf(stderr, "talvek_hot_paths: a case gave a wrong result\n");
+  return failed ? 1 : 0;
+}
