@@ -12,6 +12,7 @@
 #include "fake/fake_platform.h"
 #include "graphics/drill_screen.h"
 #include "platform/exit.h"
+#include "platform/indexed_screen.h"
 
 namespace {
 
@@ -206,6 +207,20 @@ TEST_F(DrillLoopTest, NothingOfALongAnswerStaysOutsideTheBox) {
     const bool wasRight = keys == "000000015\r";
     EXPECT_EQ(BoxMismatches(QuestionOnly(wasRight ? "2 + 3 = " : "6 + 9 = ", wasRight ? 6 : 4)), 0);
   }
+}
+
+TEST_F(DrillLoopTest, BackspacingALongAnswerLeavesNoWhiteOutsideTheBox) {
+  // Still typing: the echo beyond the box is the question colour's ink on the
+  // background; what the Backspaces wiped is background again, not white.
+  PressKeys("123456789012345\b\b\b\b");
+  EXPECT_FALSE(RunDrillUntilKeysRunOut());
+  const PixelMap shadow = ShadowOnly();
+  int whiteOutsideShadow = 0;
+  for (int y = BeyondTheBox.top; y <= BeyondTheBox.bottom; ++y)
+    for (int x = BeyondTheBox.left; x <= BeyondTheBox.right; ++x)
+      if (!shadow.contains({x, y}) && TheScreen().pixels[static_cast<std::size_t>(y * ScreenWidth + x)] == 15)
+        ++whiteOutsideShadow;
+  EXPECT_EQ(whiteOutsideShadow, 0);
 }
 
 }  // namespace

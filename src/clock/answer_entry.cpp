@@ -3,6 +3,7 @@
 // clock's second changes, so a waiting drill costs no processor time.
 #include "clock/answer_entry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -48,13 +49,30 @@ int MillisecondsToNextSecond() {
   return 10 * (100 - now.hundredths % 100);
 }
 
-// The previous echo drawn again in the box's colour wipes it; then the new one.
+// Where the answer's echo starts: after the question and one blank.
+int16_t EchoX() { return static_cast<int16_t>(DrillLayout::AnswerEchoX + MeasureText(drillState.questionText + " ")); }
+
+// A long echo runs past the box's right edge, onto the background and across
+// the box's shadow. Wiping it in the box's colour would leave white there, so
+// that band goes back to the background and the shadow is drawn again.
+void RestoreBeyondBox() {
+  const Rect box = DrillLayout::QuestionBox;
+  const int top = DrillLayout::AnswerY;
+  // Above the clock, which stays as it is.
+  const int bottom = std::min(top + bitmapFont.height - 1, DrillLayout::ClockOrigin.y - 1);
+  if (bottom < top) return;
+  SetFillStyle(SolidFill, DrillLayout::BackgroundColour);
+  Bar(box.right + 1, top, ScreenWidth - 1, bottom);
+  SetFillStyle(SolidFill, DrillLayout::BoxColour);
+  SetColor(DrillLayout::BoxColour);
+  for (const LineSegment& line : DrillLayout::BoxShadow) Line(line.x1, line.y1, line.x2, line.y2);
+}
+
+// The previous echo wiped, then the new one drawn in the question's colour.
 void RefreshEcho(const std::string& answerText) {
-  const int16_t x = static_cast<int16_t>(DrillLayout::AnswerEchoX + MeasureText(drillState.questionText + " "));
-  FontColour = DrillLayout::BoxColour;
-  DrawText(x, DrillLayout::AnswerY, drillState.typedText);
+  WipeEcho();
   FontColour = static_cast<uint8_t>(drillState.questionColour);
-  DrawText(x, DrillLayout::AnswerY, answerText);
+  DrawText(EchoX(), DrillLayout::AnswerY, answerText);
   drillState.typedText = answerText;
 }
 
@@ -104,6 +122,15 @@ int32_t ReadAnswer() {
     if (key == EnterKey && !answerText.empty()) break;
   }
   return ValueOfDigits(answerText);
+}
+
+void WipeEcho() {
+  const int16_t x = EchoX();
+  FontColour = DrillLayout::BoxColour;
+  DrawText(x, DrillLayout::AnswerY, drillState.typedText);
+  // The last glyph's ink may reach a whole cell past its pen.
+  const int inkEnd = x + MeasureText(drillState.typedText) + 8 * bitmapFont.bytesPerRow;
+  if (inkEnd > DrillLayout::QuestionBox.right) RestoreBeyondBox();
 }
 
 void FlushKeyboard() {

@@ -3,7 +3,6 @@
 // again; only a right answer looks at the clock.
 #include "core/drill_loop.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -25,8 +24,6 @@ constexpr int RightTone_hz = 880;
 constexpr int RightPause_ms = 250;
 constexpr int WrongTone_hz = 110;
 constexpr int WrongPause_ms = 500;
-// The screen's colour after ClearDevice, around the box.
-constexpr int BackgroundColour = 0;
 
 // A tone for that long, or the same pause in silence.
 void Feedback(int tone_hz, int pause_ms) {
@@ -44,36 +41,10 @@ void DrawInQuestionColour(Point place, const std::string& text) {
   DrawText(place.x, place.y, text);
 }
 
-// The echoed digits drawn again in the box's colour, exactly where the
-// answer entry drew them.
-void WipeWrongAnswer() {
-  const int16_t x = static_cast<int16_t>(DrillLayout::AnswerEchoX + MeasureText(drillState.questionText + " "));
-  FontColour = DrillLayout::BoxColour;
-  DrawText(x, DrillLayout::AnswerY, drillState.typedText);
-}
-
-// A long answer's echo runs past the box's right edge, onto the background
-// and across the box's shadow; so does what a Backspace wiped in the box's
-// colour. That band goes back to the background and the shadow is drawn
-// again, so nothing of an answer stays outside the box.
-void ClearAnswerBeyondBox() {
-  const Rect box = DrillLayout::QuestionBox;
-  const int top = DrillLayout::AnswerY;
-  // Above the clock, which stays as it is.
-  const int bottom = std::min(top + bitmapFont.height - 1, DrillLayout::ClockOrigin.y - 1);
-  if (bottom < top) return;
-  SetFillStyle(SolidFill, BackgroundColour);
-  Bar(box.right + 1, top, ScreenWidth - 1, bottom);
-  SetFillStyle(SolidFill, DrillLayout::BoxColour);
-  SetColor(DrillLayout::BoxColour);
-  for (const LineSegment& line : DrillLayout::BoxShadow) Line(line.x1, line.y1, line.x2, line.y2);
-}
-
 // The box back to plain white, with the solid fill the drill screen set up.
 void ClearBox() {
   const Rect box = DrillLayout::QuestionBox;
   Bar(box.left, box.top, box.right, box.bottom);
-  ClearAnswerBeyondBox();
 }
 
 // One try at the question on screen; true when it was right.
@@ -90,8 +61,10 @@ bool AskOnce() {
     ++operationTally.wrong[kind];
     DrawInQuestionColour(DrillLayout::IncorrectMark, "incorrect");
     Feedback(WrongTone_hz, WrongPause_ms);
-    WipeWrongAnswer();
   }
+  // Exactly what was echoed goes from where it was echoed; a right answer's
+  // echo too, since leading zeros can carry it past the box.
+  WipeEcho();
   // Keys typed during the feedback never reach the next answer.
   FlushKeyboard();
   ClearBox();
