@@ -20,6 +20,7 @@ declare -A max_len=([settings]=64 [font]=12000 [viewer]=8192 [number]=512)
 
 mkdir -p "$build/findings" "$build/logs"
 failed=0
+passed=0
 for target in "${targets[@]}"; do
   work="$build/corpus/$target"
   mkdir -p "$work"
@@ -29,12 +30,14 @@ for target in "${targets[@]}"; do
   log="$build/logs/$target.log"
   if (cd "$build" && ./"fuzz_$target" "${options[@]}" "$work" "$here/corpus/$target") >"$log" 2>&1; then
     verdict="no finding"
+    passed=$((passed + 1))
   else
     verdict="FINDING (see $log and $build/findings/)"
-    failed=1
+    failed=$((failed + 1))
   fi
   runs=$(grep -oE '^stat::number_of_executed_units: *[0-9]+' "$log" | awk '{s += $2} END {print s + 0}')
   if [[ $runs == 0 ]]; then runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#'); fi
   echo "fuzz_$target: ${seconds} s x ${processes} process(es), ${runs:-0} runs, $verdict"
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+((failed == 0))

@@ -1,0 +1,74 @@
+"""The drill under faults, in a real window on an X server of the test's own
+(Xvfb) with SDL's disk audio driver: stops from outside while it waits for an
+answer, the window closed, no display, no sound device, the disk full at the
+drill's close."""
+
+import os
+import signal
+
+from faultlib import CFG_LONG_DRILL, CFG_ONE_QUESTION, RESULTS, FaultTest, main, snapshot
+
+
+class TheDrillUnderFaults(FaultTest):
+    def drill(self, cfg, env=None, **start):
+        play = self.play({"TALVEK.CFG": cfg, "RESULTS.TXT": RESULTS})
+        before = snapshot(play.dir)
+        environment = {"DISPLAY": play.start_display()}
+        environment.update(env or {})
+        play.start([], env=environment, **start)
+        return play, before
+
+    def read(self, play, name):
+        with open(os.path.join(play.dir, name), "rb") as f:
+            return f.read()
+
+    def test_each_signal_at_the_answer(self):
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                play, before = self.drill(CFG_LONG_DRILL)
+                play.wait_for_window()
+                play.signal(number)
+                self.assertStopped(play, 128 + number)
+                self.assertFilesUnchanged(play, before)
+
+    def test_the_window_closed_mid_drill(self):
+        # As a window manager's close button does it: WM_DELETE_WINDOW.
+        play, before = self.drill(CFG_LONG_DRILL)
+        window = play.wait_for_window()
+        play.press_in_window(window, "1")  # half an answer typed
+        play.close_window(window)
+        self.assertStopped(play, 130)
+        self.assertFilesUnchanged(play, before)
+
+    def test_no_display(self):
+        play = self.play({"TALVEK.CFG": CFG_LONG_DRILL, "RESULTS.TXT": RESULTS})
+        before = snapshot(play.dir)
+        play.start([])  # DISPLAY and WAYLAND_DISPLAY unset
+        self.assertStopped(play, 1)
+        self.assertIn("BGI Error: Graphics not initialized (use InitGraph)", play.text())
+        self.assertFilesUnchanged(play, before)
+
+    def test_no_sound_device_drills_in_silence(self):
+        # A drill of one question, 1 + 1, with sound on and no sound device.
+        play, _ = self.drill(CFG_ONE_QUESTION, env={"SDL_AUDIODRIVER": "nonexistent"})
+        window = play.wait_for_window()
+        play.press_in_window(window, "2", "Return")
+        self.assertStopped(play, 0)
+        count = CFG_ONE_QUESTION[0] + 1
+        self.assertEqual(self.read(play, "TALVEK.CFG"), bytes([count]) + CFG_ONE_QUESTION[1:])
+        added = self.read(play, "RESULTS.TXT")[len(RESULTS):]
+        self.assertTrue(added.endswith(b"\r\n") and added.count(b"\n") == 1, added)
+        self.assertIn(added.rstrip(b"\r\n").decode(), play.text())
+
+    def test_the_disk_full_at_the_close(self):
+        # Files may grow to 5 bytes: neither the raised count nor the summary
+        # line can be written, and the drill still ends normally.
+        play, before = self.drill(CFG_ONE_QUESTION, file_size_limit=5)
+        window = play.wait_for_window()
+        play.press_in_window(window, "2", "Return")
+        self.assertStopped(play, 0)
+        self.assertFilesUnchanged(play, before)
+
+
+if __name__ == "__main__":
+    main()

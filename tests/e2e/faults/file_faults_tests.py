@@ -1,0 +1,131 @@
+"""Files that cannot be written: a read-only current directory, RESULTS.TXT a
+directory, a read-only TALVEK.CFG, the disk full in the middle of a save. The
+settings file is replaced whole or left whole, a log line is written whole or
+not at all, nothing half-written is left beside them, and the program goes on
+to its ordinary end."""
+
+import os
+
+from faultlib import CFG_ALL_KINDS, NOBODY, RESULTS, FaultTest, main, snapshot
+
+# The change made on the settings screen, and the file it saves: addition and
+# multiplication, 3 to 9, 7 minutes, sound off, the count (7) unchanged.
+CHANGED_CFG = bytes([7, 0, 1, 0, 1, 0, 3, 9, 7, 0])
+
+
+def change_settings_and_leave(play, args=("/C",), **start):
+    """Runs /C, makes the change above, declines further changes (the save
+    and the log line come now) and leaves the program at the exit question."""
+    play.start(list(args), **start)
+    play.wait_for("Make any changes? y/n: ")
+    play.type("y")
+    for kind, answer in (("addition", "y"), ("subtraction", "n"), ("multiplication", "y"), ("division", "n")):
+        play.wait_for("Create %s questions y/n: " % kind)
+        play.type(answer)
+    play.wait_for("(1-10): ")
+    play.type("3\r")
+    play.wait_for("(3-20): ")
+    play.type("9\r")
+    play.wait_for("(1-30): ")
+    play.type("7\r")
+    play.wait_for("Turn sound on y/n: ")
+    play.type("n")
+    play.wait_for("turn sound on: N")
+    play.type("n")
+    play.wait_for("Exit to DOS y/n (hit n to begin a TALVEK session): ")
+    play.type("y")
+
+
+class FilesThatCannotBeWritten(FaultTest):
+    def read(self, play, name):
+        with open(os.path.join(play.dir, name), "rb") as f:
+            return f.read()
+
+    def assertOneWholeLineAppended(self, play, old):
+        new = self.read(play, "RESULTS.TXT")
+        self.assertTrue(new.startswith(old), new)
+        added = new[len(old):]
+        self.assertTrue(added.endswith(b"\r\n") and added.count(b"\n") == 1, added)
+
+    def test_the_change_is_saved_and_logged_where_nothing_fails(self):
+        # The same run with nothing in the way, so the faults below are seen
+        # against what the program does when it can.
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        change_settings_and_leave(play)
+        self.assertStopped(play, 0)
+        self.assertEqual(self.read(play, "TALVEK.CFG"), CHANGED_CFG)
+        self.assertOneWholeLineAppended(play, RESULTS)
+        self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
+
+    def test_a_read_only_current_directory(self):
+        # Run as the user nobody (root ignores permission bits): the
+        # directory belongs to root and only its files to nobody, so the files
+        # may be written in place but nothing may be made beside them.
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        for name in ("TALVEK.CFG", "RESULTS.TXT"):
+            os.chown(os.path.join(play.dir, name), NOBODY.pw_uid, NOBODY.pw_gid)
+        before = snapshot(play.dir)
+        change_settings_and_leave(play, as_nobody=True)
+        self.assertStopped(play, 0)
+        # The settings could not be replaced in one step: the old file stands.
+        self.assertEqual(self.read(play, "TALVEK.CFG"), CFG_ALL_KINDS)
+        self.assertEqual(snapshot(play.dir)["TALVEK.CFG"], before["TALVEK.CFG"])
+        self.assertOneWholeLineAppended(play, RESULTS)
+        self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
+
+    def test_a_first_run_in_a_read_only_directory(self):
+        # No log can be made: /S finds none and still ends normally.
+        play = self.play({})
+        play.start(["/S"], as_nobody=True)
+        self.assertStopped(play, 0)
+        self.assertEqual(os.listdir(play.dir), [])
+
+    def test_results_log_a_directory(self):
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS})
+        os.mkdir(os.path.join(play.dir, "RESULTS.TXT"))
+        change_settings_and_leave(play)
+        self.assertStopped(play, 0)
+        self.assertEqual(self.read(play, "TALVEK.CFG"), CHANGED_CFG)
+        self.assertEqual(os.listdir(os.path.join(play.dir, "RESULTS.TXT")), [])
+        self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
+
+    def test_results_log_a_directory_viewed(self):
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS})
+        os.mkdir(os.path.join(play.dir, "RESULTS.TXT"))
+        before = snapshot(play.dir)
+        play.start(["/S"])
+        self.assertStopped(play, 0)
+        self.assertFilesUnchanged(play, before)
+
+    def test_a_read_only_settings_file(self):
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        os.chmod(os.path.join(play.dir, "TALVEK.CFG"), 0o444)
+        before = snapshot(play.dir)
+        change_settings_and_leave(play)
+        self.assertStopped(play, 0)
+        self.assertEqual(snapshot(play.dir)["TALVEK.CFG"], before["TALVEK.CFG"])  # bytes and mode
+        self.assertOneWholeLineAppended(play, RESULTS)
+        self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
+
+    def test_the_disk_full_in_the_middle_of_the_settings_file(self):
+        # Files may grow to 5 bytes only: the new settings file breaks off
+        # half-way, and the log, longer already, takes no byte more.
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        before = snapshot(play.dir)
+        change_settings_and_leave(play, file_size_limit=5)
+        self.assertStopped(play, 0)
+        self.assertFilesUnchanged(play, before)
+
+    def test_the_disk_full_in_the_middle_of_the_log_line(self):
+        # Room for the 10 bytes of the settings, and for 20 more bytes of the
+        # log: the parameter line, longer, would break off in its middle.
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        change_settings_and_leave(play, file_size_limit=len(RESULTS) + 20)
+        self.assertStopped(play, 0)
+        self.assertEqual(self.read(play, "TALVEK.CFG"), CHANGED_CFG)
+        self.assertEqual(self.read(play, "RESULTS.TXT"), RESULTS)
+        self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
+
+
+if __name__ == "__main__":
+    main()
