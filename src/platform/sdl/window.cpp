@@ -298,6 +298,9 @@ bool WindowWaitForKey(int timeout_ms) {
 
 void ShutdownWindowAndSound() {
   CloseSpeaker();
-  CloseGraphicsWindow();
-  SDL_Quit();
+  // A window still open here is a stop from outside (a drill's own close
+  // closes it first). Its display connection ends with the process; tearing
+  // SDL's video down now would race the answer SDL is still sending to a
+  // close request, and Xlib ends the process with code 1 on the error that
+  // race produces.
 }
