@@ -4,22 +4,13 @@
 #include <string>
 
 #include "fake/fake_platform.h"
+#include "settings_record.h"
 #include "platform/console.h"
 #include "results/results_log.h"
 
 namespace {
 
 ClockStamp Date(uint16_t year, uint16_t month, uint16_t day) { return ClockStamp{year, month, day, 0, 0, 0, 0, 0}; }
-
-Settings Record(std::array<bool, 4> kinds, int16_t min, int16_t max, int16_t minutes, bool sound) {
-  Settings record;
-  record.enabled = kinds;
-  record.minNumber = min;
-  record.maxNumber = max;
-  record.durationMinutes = minutes;
-  record.soundOn = sound;
-  return record;
-}
 
 TEST(DatePrefix, RightJustifiesInWidthsFiveThreeThreeAndKeepsWiderNumbersWhole) {
   const struct {
@@ -38,13 +29,13 @@ TEST(ParameterLine, ListsTheEnabledKindsAndTheNumbers) {
     Settings record;
     const char* text;
   } cases[] = {
-      {Record({true, false, true, false}, 2, 12, 5, false),
+      {Record(0, {true, false, true, false}, 2, 12, 5, false),
        " 1994  3 14  Quest ( add mul )   min: 2  max: 12  dur: 5  sound: off"},
-      {Record({true, true, true, true}, 10, 20, 30, true),
+      {Record(0, {true, true, true, true}, 10, 20, 30, true),
        " 1994  3 14  Quest ( add sub mul div )   min: 10  max: 20  dur: 30  sound: on"},
-      {Record({false, false, false, true}, 1, 1, 1, true),
+      {Record(0, {false, false, false, true}, 1, 1, 1, true),
        " 1994  3 14  Quest ( div )   min: 1  max: 1  dur: 1  sound: on"},
-      {Record({false, false, false, false}, 0, 255, 0, false),
+      {Record(0, {false, false, false, false}, 0, 255, 0, false),
        " 1994  3 14  Quest ( )   min: 0  max: 255  dur: 0  sound: off"},
   };
   for (const auto& c : cases) EXPECT_EQ(ParameterLine(Date(1994, 3, 14), c.record), c.text);
@@ -55,11 +46,11 @@ TEST(SummaryLine, OneItemPerEnabledKindWithQuestionsAndAnswers) {
   tally.posed = {10, 4, 7, 0};
   tally.right = {10, 4, 7, 0};
   tally.wrong = {2, 0, 0, 0};
-  EXPECT_EQ(SummaryLine(Date(1994, 3, 14), Record({true, false, true, false}, 2, 12, 5, false), tally),
+  EXPECT_EQ(SummaryLine(Date(1994, 3, 14), Record(0, {true, false, true, false}, 2, 12, 5, false), tally),
             " 1994  3 14      add:(10/12) mul:(7/7)");
-  EXPECT_EQ(SummaryLine(Date(1994, 3, 14), Record({true, true, true, true}, 2, 12, 5, false), tally),
+  EXPECT_EQ(SummaryLine(Date(1994, 3, 14), Record(0, {true, true, true, true}, 2, 12, 5, false), tally),
             " 1994  3 14      add:(10/12) sub:(4/4) mul:(7/7) div:(0/0)");
-  EXPECT_EQ(SummaryLine(Date(1994, 3, 14), Record({false, true, false, false}, 2, 12, 5, false), tally),
+  EXPECT_EQ(SummaryLine(Date(1994, 3, 14), Record(0, {false, true, false, false}, 2, 12, 5, false), tally),
             " 1994  3 14      sub:(4/4)");
 }
 
@@ -68,7 +59,7 @@ TEST(SummaryLine, AnswersAreASixteenBitSum) {
   tally.posed[0] = 30000;
   tally.right[0] = 30000;
   tally.wrong[0] = 30000;
-  EXPECT_EQ(SummaryLine(Date(2026, 1, 2), Record({true, false, false, false}, 1, 2, 3, false), tally),
+  EXPECT_EQ(SummaryLine(Date(2026, 1, 2), Record(0, {true, false, false, false}, 1, 2, 3, false), tally),
             " 2026  1  2      add:(30000/-5536)");
 }
 
@@ -77,7 +68,7 @@ class ResultsFile : public testing::Test {
   void SetUp() override {
     ResetFakeAndProgramState();
     SetFakeClock(2026, 3, 14, 9, 30, 0);
-    settings = Record({true, false, true, false}, 2, 12, 5, false);
+    settings = Record(0, {true, false, true, false}, 2, 12, 5, false);
   }
   TempDirectory directory;
 };
@@ -110,7 +101,7 @@ TEST_F(ResultsFile, AnyEntryOfThatNameCountsAsTheLog) {
 TEST_F(ResultsFile, AParameterLineCarriesTheDateOfItsOwnClockRead) {
   EnsureResultsLog();
   SetFakeClock(2026, 4, 2, 18, 0, 0);
-  settings = Record({false, true, false, true}, 3, 15, 10, true);
+  settings = Record(0, {false, true, false, true}, 3, 15, 10, true);
   AppendParameterLine();
   EXPECT_EQ(ReadFileBytes("RESULTS.TXT"),
             std::string(FirstLog) + " 2026  4  2  Quest ( sub div )   min: 3  max: 15  dur: 10  sound: on\r\n");

@@ -5,21 +5,11 @@
 
 #include "core/settings.h"
 #include "fake/fake_platform.h"
+#include "settings_record.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-Settings Record(uint16_t count, std::array<bool, 4> kinds, int16_t min, int16_t max, int16_t minutes, bool sound) {
-  Settings record;
-  record.usageCount = count;
-  record.enabled = kinds;
-  record.minNumber = min;
-  record.maxNumber = max;
-  record.durationMinutes = minutes;
-  record.soundOn = sound;
-  return record;
-}
 
 void ExpectSameSettings(const Settings& actual, const Settings& expected) {
   EXPECT_EQ(actual.usageCount, expected.usageCount);
