@@ -198,6 +198,9 @@ void HandleWaitingEvents() {
 void SetSdlHints() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The drill takes key presses, never composed text: without this the X
+  // input method parses the locale's whole compose table, half the start-up.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 bool WithErrorStreamSilenced(bool (*step)()) {
