@@ -5,10 +5,13 @@
 // and waits for events with SDL_WaitEventTimeout. A key press toggles a patch
 // where the drill echoes an answer, so the key-to-screen time has a floor too.
 //
-//   talvek_floor [wait_ms]     wait_ms: the longest single wait, 10 by default
+//   talvek_floor [wait_ms] [--exit-when-shown]
+// wait_ms: the longest single wait, 10 by default; --exit-when-shown ends the
+// program after the first present, for profiling the start-up alone.
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +39,7 @@ void DrawScreen(SDL_Surface* surface) {
 
 int main(int argc, char** argv) {
   const int wait_ms = argc > 1 ? std::atoi(argv[1]) : 10;
+  const bool exitWhenShown = argc > 2 && std::strcmp(argv[2], "--exit-when-shown") == 0;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Log("floor: %s", SDL_GetError());
@@ -50,6 +54,10 @@ int main(int argc, char** argv) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   DrawScreen(surface);
   SDL_UpdateWindowSurface(window);
+  if (exitWhenShown) {
+    SDL_Quit();
+    return 0;
+  }
 
   bool patchShown = false;
   for (;;) {

@@ -46,6 +46,7 @@ struct Options {
   int keys = 20;
   int floorWait_ms = 10;
   bool verbose = false;
+  bool onlyStart = false;  // for looking into the start-up alone
 };
 
 double MillisecondsSince(Clock::time_point start) {
@@ -120,8 +121,6 @@ void Stop(Child& child) {
     SleepMs(2);
   }
   close(child.stdinWrite);
-  std::error_code ignored;
-  fs::remove_all(child.dir, ignored);
   child.pid = -1;
 }
 
@@ -287,11 +286,16 @@ bool DrillScreenShown(const Placement& place) {
 }
 
 // Polls the display every half millisecond until the child's window shows
-// the drill screen; the time since the child was started, in ms.
-std::optional<double> WaitUntilDrawn(const Child& child, Placement& place, double timeout_ms = 5000) {
+// the drill screen; the time since the child was started, in ms. mapped_ms
+// tells when its window was first seen on the screen, drawn or not.
+std::optional<double> WaitUntilDrawn(const Child& child, Placement& place, double* mapped_ms = nullptr,
+                                     double timeout_ms = 5000) {
   std::optional<Placement> found;
   while (MillisecondsSince(child.started) < timeout_ms) {
-    if (!found) found = FindWindowOf(child.pid);
+    if (!found) {
+      found = FindWindowOf(child.pid);
+      if (found && mapped_ms) *mapped_ms = MillisecondsSince(child.started);
+    }
     if (found && DrillScreenShown(*found)) {
       const double at_ms = MillisecondsSince(child.started);
       place = *found;
@@ -383,20 +387,24 @@ double Worst(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// A program and the play directory it starts in. TALVEK's is made once and
+// kept, so that every counted start finds its settings and its results log
+// there, as every start after a child's first one does.
 struct Program {
   std::string name;
   std::vector<std::string> argv;
   std::string config;  // copied into the play directory when not empty
+  fs::path playDir = FreshDirectory();
 
   Child Start() const {
-    const fs::path dir = FreshDirectory();
-    if (!config.empty()) fs::copy_file(config, dir / "TALVEK.CFG");
-    return Launch(argv, dir);
+    if (!config.empty() && !fs::exists(playDir / "TALVEK.CFG")) fs::copy_file(config, playDir / "TALVEK.CFG");
+    return Launch(argv, playDir);
   }
 };
 
 struct Figures {
   std::vector<double> start_ms;
+  std::vector<double> mapped_ms;  // the window first seen, for the verbose report
   CpuFigure cpuFirstQuestion, cpuAfterTone;
   bool measuredAfterTone = false;
   long peak_kB = 0;
@@ -411,10 +419,12 @@ void Explain(const Child& child, const std::string& what) {
 }
 
 // One start-up: from the fork to the first read-back that shows the screen.
-double TimeOneStart(const Program& program) {
+double TimeOneStart(const Program& program, std::vector<double>* mapped_ms = nullptr) {
   Child child = program.Start();
   Placement place;
-  const std::optional<double> drawn_ms = WaitUntilDrawn(child, place);
+  double mapped = 0;
+  const std::optional<double> drawn_ms = WaitUntilDrawn(child, place, &mapped);
+  if (mapped_ms) mapped_ms->push_back(mapped);
   if (!drawn_ms) Explain(child, program.name + " did not show its drill screen");
   Stop(child);
   SleepMs(100);
@@ -427,8 +437,8 @@ void MeasureStarts(const Program& talvek, const Program& floor, int runs, Figure
   TimeOneStart(talvek);
   TimeOneStart(floor);
   for (int run = 0; run < runs; ++run) {
-    t.start_ms.push_back(TimeOneStart(talvek));
-    f.start_ms.push_back(TimeOneStart(floor));
+    t.start_ms.push_back(TimeOneStart(talvek, &t.mapped_ms));
+    f.start_ms.push_back(TimeOneStart(floor, &f.mapped_ms));
   }
 }
 
@@ -490,7 +500,33 @@ Row Measured(const std::string& figure, const char* pattern, double talvek, std:
       goal,   met ? "yes" : "NO"};
 }
 
-// Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,...
+std::string Duration(double ns) {
+  if (ns >= 1e6) return Format("%.2f ms", ns / 1e6);
+  if (ns >= 1e3) return Format("%.2f us", ns / 1e3);
+  return Format("%.1f ns", ns);
+}
+
+double Nanoseconds(double value, const std::string& unit) {
+  if (unit == "us") return value * 1e3;
+  if (unit == "ms") return value * 1e6;
+  if (unit == "s") return value * 1e9;
+  return value;
+}
+
+// What each Google Benchmark case times, in the table's words.
+std::string HotPathName(const std::string& name) {
+  if (name == "BM_DrawText_Question") return "hot path: DrawText \"20 x 20 = \"";
+  if (name == "BM_MeasureText_Question") return "hot path: MeasureText \"20 x 20 = \"";
+  if (name == "BM_LoadFont_Shipped") return "hot path: LoadFont of the generated TALVEK.FNT";
+  if (name.rfind("BM_ReadAnswer_PollingPasses", 0) == 0)
+    return "hot path: one polling pass of ReadAnswer (scripted keys)";
+  if (name == "BM_ClockCheckOfOnePass") return "hot path: clock check of a pass with no key";
+  return "hot path: " + name;
+}
+
+// Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,
+// bytes_per_second,items_per_second,... The processor time of one call, or
+// of one item (a polling pass) when the case counts items.
 std::vector<Row> HotPathRows(const std::string& csvPath) {
   std::vector<Row> rows;
   std::istringstream csv(ReadWhole(csvPath));
@@ -507,8 +543,10 @@ std::vector<Row> HotPathRows(const std::string& csvPath) {
     std::istringstream rest(line.substr(nameEnd + 2));
     for (std::string cell; std::getline(rest, cell, ',');) cells.push_back(cell);
     if (cells.size() < 4) continue;
-    const double cpuTime = std::stod(cells[2]);
-    rows.push_back(Row{"hot path " + name + " (CPU time)", Format("%.1f ", cpuTime) + cells[3], "-", "-", "-", "-"});
+    const double perCall_ns = Nanoseconds(std::stod(cells[2]), cells[3]);
+    std::string shown = Duration(perCall_ns);
+    if (cells.size() > 5 && !cells[5].empty()) shown = Duration(1e9 / std::stod(cells[5]));
+    rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
   }
   return rows;
 }
@@ -568,13 +606,15 @@ Options ParseOptions(int argc, char** argv) {
       options.floorWait_ms = std::stoi(value());
     else if (arg == "--verbose")
       options.verbose = true;
+    else if (arg == "--only-start")
+      options.onlyStart = true;
     else
       Fail("unknown option " + arg);
   }
   if (options.talvek.empty() || options.floor.empty() || options.config.empty())
     Fail(
         "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG [--hot-paths-csv FILE] "
-        "[--start-runs 7] [--cpu-seconds 15] [--keys 20] [--floor-wait-ms 10] [--verbose]");
+        "[--start-runs 7] [--cpu-seconds 15] [--keys 20] [--floor-wait-ms 10] [--verbose] [--only-start]");
   return options;
 }
 
@@ -597,6 +637,13 @@ int main(int argc, char** argv) {
   Figures t, f;
   if (options.verbose) std::fprintf(stderr, "bench: start-up, %d runs each\n", options.startRuns);
   MeasureStarts(talvek, floor, options.startRuns, t, f);
+  if (options.onlyStart) {
+    std::printf("start-up to the screen drawn: TALVEK median %.1f ms, floor %.1f ms\n", Median(t.start_ms),
+                Median(f.start_ms));
+    std::printf("start-up to the window mapped: TALVEK median %.1f ms, floor %.1f ms\n", Median(t.mapped_ms),
+                Median(f.mapped_ms));
+    return 0;
+  }
   if (options.verbose) std::fprintf(stderr, "bench: waiting, %.0f s each\n", options.cpuSeconds);
   MeasureWaiting(talvek, true, options.cpuSeconds, t);
   MeasureWaiting(floor, false, options.cpuSeconds, f);
@@ -604,6 +651,10 @@ int main(int argc, char** argv) {
   MeasureKeys(talvek, options.keys, t);
   MeasureKeys(floor, options.keys, f);
   XCloseDisplay(x.display);
+  for (const Program* program : {&talvek, &floor}) {
+    std::error_code ignored;
+    fs::remove_all(program->playDir, ignored);
+  }
 
   if (options.verbose) {
     const auto list = [](const char* what, const std::vector<double>& values) {
@@ -613,6 +664,8 @@ int main(int argc, char** argv) {
     };
     list("TALVEK start-up", t.start_ms);
     list("floor start-up", f.start_ms);
+    list("TALVEK window mapped", t.mapped_ms);
+    list("floor window mapped", f.mapped_ms);
     list("TALVEK key to echo", t.keyToEcho_ms);
     list("floor key to echo", f.keyToEcho_ms);
     PrintThreads("TALVEK", "first question", t.cpuFirstQuestion);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Measures TALVEK's speed and footprint as a user meets them, beside a minimal
+# SDL2 program measured in the same run, and prints one table: start-up to
+# the drill screen, processor time while a drill waits, peak memory, key to
+# echo, and the hot paths (Google Benchmark). Installs what is missing from
+# Debian's packages, builds in build/ (BENCH_BUILD_DIR chooses another), and
+# runs everything on an Xvfb display of its own, with SDL's disk audio driver
+# so no sound device is needed. Extra parameters go to the harness, e.g.
+# --verbose (each run and each thread's share), --cpu-seconds 20.
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BENCH_BUILD_DIR:-$top/build}
+
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev
+  libx11-dev libxtst-dev xvfb)
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}" >&2
+  sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+fi
+
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEK_BENCH=ON >/dev/null
+cmake --build "$build" --parallel >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/talvek-bench-run-XXXXXX")
+xvfb_pid=""
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it once it is ready.
+# 1280 x 1024 gives TALVEK's window the factor 1, as on a small desktop.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  if [[ -s "$work/display" ]]; then break; fi
+  sleep 0.05
+done
+if [[ ! -s "$work/display" ]]; then
+  echo "bench: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+if ! "$build/bench/talvek_hot_paths" --benchmark_out="$work/hot_paths.csv" --benchmark_out_format=csv \
+  >"$work/hot_paths.log" 2>&1; then
+  cat "$work/hot_paths.log" >&2
+  exit 1
+fi
+"$build/bench/talvek_bench" --talvek "$build/talvek" --floor "$build/bench/talvek_floor" \
+  --config "$top/data/TALVEK.CFG" --hot-paths-csv "$work/hot_paths.csv" "$@"
