@@ -242,8 +242,9 @@ def main():
 
         notes = notes_of(read_samples(audio_file))
         print("tones heard:")
-        for note in notes[:3] + ["..."] + notes[-5:] if len(notes) > 8 else notes:
-            print("  %r" % (note,))
+        shown = ["%r" % note for note in notes]
+        for line in shown[:3] + ["..."] + shown[-5:] if len(shown) > 8 else shown:
+            print("  " + line)
         lengths = [note.length_ms for note in notes[1:-3]]
         if lengths:
             print("right-answer tones: %d, %.1f to %.1f ms" % (len(lengths), min(lengths), max(lengths)))
