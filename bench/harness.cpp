@@ -42,7 +42,7 @@ namespace {
 struct Options {
   std::string talvek, floor, config, hotPathsCsv;
   int startRuns = 7;
-  double cpuSeconds = 15;
+  double cpuSeconds = 20;
   int keys = 20;
   int floorWait_ms = 10;
   bool verbose = false;
@@ -614,7 +614,7 @@ Options ParseOptions(int argc, char** argv) {
   if (options.talvek.empty() || options.floor.empty() || options.config.empty())
     Fail(
         "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG [--hot-paths-csv FILE] "
-        "[--start-runs 7] [--cpu-seconds 15] [--keys 20] [--floor-wait-ms 10] [--verbose] [--only-start]");
+        "[--start-runs 7] [--cpu-seconds 20] [--keys 20] [--floor-wait-ms 10] [--verbose] [--only-start]");
   return options;
 }
 
