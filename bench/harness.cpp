@@ -69,9 +69,26 @@ struct Child {
   Clock::time_point started;
 };
 
+// What the harness leaves behind on any exit, a failed one too: the play
+// directories it made and a program still running.
+std::vector<fs::path> madeDirectories;
+pid_t runningChild = -1;
+
+void CleanUp() {
+  if (runningChild > 0) {
+    kill(runningChild, SIGKILL);
+    waitpid(runningChild, nullptr, 0);
+  }
+  for (const fs::path& dir : madeDirectories) {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+}
+
 fs::path FreshDirectory() {
   std::string pattern = (fs::temp_directory_path() / "talvek-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) Fail("mkdtemp failed");
+  madeDirectories.push_back(pattern);
   return pattern;
 }
 
@@ -104,6 +121,7 @@ Child Launch(const std::vector<std::string>& argv, const fs::path& dir) {
   }
   close(input[0]);
   child.stdinWrite = input[1];
+  runningChild = child.pid;
   return child;
 }
 
@@ -122,6 +140,7 @@ void Stop(Child& child) {
   }
   close(child.stdinWrite);
   child.pid = -1;
+  runningChild = -1;
 }
 
 bool StillRunning(const Child& child) { return waitpid(child.pid, nullptr, WNOHANG) == 0; }
@@ -622,6 +641,7 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
+  std::atexit(CleanUp);
   x.display = XOpenDisplay(nullptr);
   if (!x.display) Fail("no X display (DISPLAY is not set or the server does not answer)");
   int event, error, major, minor;
@@ -651,10 +671,6 @@ int main(int argc, char** argv) {
   MeasureKeys(talvek, options.keys, t);
   MeasureKeys(floor, options.keys, f);
   XCloseDisplay(x.display);
-  for (const Program* program : {&talvek, &floor}) {
-    std::error_code ignored;
-    fs::remove_all(program->playDir, ignored);
-  }
 
   if (options.verbose) {
     const auto list = [](const char* what, const std::vector<double>& values) {
