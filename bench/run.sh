@@ -12,24 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$top/build}
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev
-  libx11-dev libxtst-dev xvfb)
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}" >&2
-  sudo=""
-  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
-fi
-
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEK_BENCH=ON >/dev/null
-cmake --build "$build" --parallel >/dev/null
+TALVEK_BUILD_DIR=$build "$top/scripts/setup.sh" --bench >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvek-bench-run-XXXXXX")
 xvfb_pid=""

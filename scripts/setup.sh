@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what TALVEK needs to build (and, with --test, to test) that the
-# machine does not have yet, from Debian's packages, then configures and builds
-# it in build/. Used by run.sh and test.sh.
+# Installs what TALVEK needs to build (with --test, to test; with --bench, to
+# measure) that the machine does not have yet, from Debian's packages, then
+# configures and builds it in build/ (TALVEK_BUILD_DIR chooses another).
+# Used by run.sh, test.sh and bench/run.sh.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,8 +10,16 @@ build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev fon
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick sox python3
   python3-pexpect clang libclang-rt-14-dev tmux)
 
+bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb)
+
 packages=("${build_packages[@]}")
-if [[ "${1:-}" == "--test" ]]; then packages+=("${test_packages[@]}"); fi
+for option in "$@"; do
+  case "$option" in
+    --test) packages+=("${test_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -26,5 +35,6 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" --parallel
+build=${TALVEK_BUILD_DIR:-$top/build}
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel
