@@ -49,10 +49,9 @@ std::string NumberText(int32_t number) {
 }  // namespace
 
 bool SettingsAllowAQuestion() {
-  const bool anyKindEnabled = std::any_of(settings.enabled.begin(), settings.enabled.end(), [](bool on) { return on; });
   // Every operand drawn lies from 1 to maxNumber (1 when maxNumber is below 1).
   const bool operandCanBeDrawn = settings.minNumber <= std::max<int16_t>(settings.maxNumber, 1);
-  return anyKindEnabled && operandCanBeDrawn;
+  return AnyKindEnabled(settings) && operandCanBeDrawn;
 }
 
 void MakeQuestion() {

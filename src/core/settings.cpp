@@ -50,6 +50,12 @@ Settings DecodeSettings(const std::string& bytes) {
   return record;
 }
 
+bool AnyKindEnabled(const Settings& record) {
+  for (const bool enabled : record.enabled)
+    if (enabled) return true;
+  return false;
+}
+
 void LoadSettings() {
   settings = Settings{};
   settings = DecodeSettings(ReadFileStart(SettingsFileName, SettingsFileBytes));

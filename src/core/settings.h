@@ -20,6 +20,9 @@ extern Settings settings;
 
 inline constexpr const char* SettingsFileName = "TALVEK.CFG";
 
+// At least one kind of question is enabled.
+bool AnyKindEnabled(const Settings& record);
+
 void LoadSettings();
 void SaveSettings();
 

@@ -42,10 +42,9 @@ std::string CommandWord(const std::string& parameter) {
 // for ever: say why in one line, name the command that sets them, and end
 // before a window opens.
 [[noreturn]] void RefuseDrill() {
-  const bool anyKindEnabled = std::any_of(settings.enabled.begin(), settings.enabled.end(), [](bool on) { return on; });
   if (!FileExists(SettingsFileName))
     WriteLine("No drill: there are no settings here yet. Run  talvek /C  to set them.");
-  else if (!anyKindEnabled)
+  else if (!AnyKindEnabled(settings))
     WriteLine("No drill: the settings enable no kind of question. Run  talvek /C  to set them.");
   else
     WriteLine("No drill: the minimum is above the maximum. Run  talvek /C  to set them.");

@@ -62,12 +62,6 @@ void EditSettings() {
   settings.soundOn = AskYesNo("Turn sound on y/n: ");
 }
 
-bool AnyKindEnabled() {
-  for (const bool enabled : settings.enabled)
-    if (enabled) return true;
-  return false;
-}
-
 // The entry is a number: an optional sign, then decimal digits only. Its
 // value is compared with the bounds exactly, however many digits it has.
 bool EntryInRange(std::string_view entry, int lo, int hi, int& value) {
@@ -131,7 +125,7 @@ void RunSettingsScreen() {
       EditSettings();
       continue;
     }
-    if (AnyKindEnabled()) break;
+    if (AnyKindEnabled(settings)) break;
     WriteLine();
     Write("*** you must select at least one question type - hit enter");
     ReadLine();
