@@ -58,7 +58,7 @@ inline std::string FontFileBytes() {
 
 inline void WriteFixtureFont() { WriteFileBytes("TALVEK.FNT", FontFileBytes()); }
 
-inline uint8_t PixelAt(int x, int y) { return TheScreen().pixels[static_cast<std::size_t>(y * ScreenWidth + x)]; }
+inline uint8_t PixelAt(int x, int y) { return PixelAt(TheScreen(), x, y); }
 
 // What the screen should hold: texts drawn in order over a starting colour.
 using PixelMap = std::map<std::pair<int, int>, int>;

@@ -218,7 +218,7 @@ TEST_F(DrillLoopTest, BackspacingALongAnswerLeavesNoWhiteOutsideTheBox) {
   int whiteOutsideShadow = 0;
   for (int y = BeyondTheBox.top; y <= BeyondTheBox.bottom; ++y)
     for (int x = BeyondTheBox.left; x <= BeyondTheBox.right; ++x)
-      if (!shadow.contains({x, y}) && TheScreen().pixels[static_cast<std::size_t>(y * ScreenWidth + x)] == 15)
+      if (!shadow.contains({x, y}) && PixelAt(x, y) == 15)
         ++whiteOutsideShadow;
   EXPECT_EQ(whiteOutsideShadow, 0);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-uint8_t At(int x, int y) { return TheScreen().pixels[static_cast<std::size_t>(y * ScreenWidth + x)]; }
+uint8_t At(int x, int y) { return PixelAt(TheScreen(), x, y); }
 
 bool Shows(int colour, int red, int green, int blue) {
   const RgbRegister shown = ShownColour(TheScreen(), colour);

@@ -26,7 +26,7 @@ TEST(GraphicsDevice, BarFillsCornersIncludedAndLineDrawsBothEnds) {
   SetColor(3);
   Line(0, 100, 4, 100);
   const IndexedScreen& screen = TheScreen();
-  auto at = [&](int x, int y) { return screen.pixels[static_cast<std::size_t>(y * ScreenWidth + x)]; };
+  auto at = [&](int x, int y) { return PixelAt(screen, x, y); };
   EXPECT_EQ(at(10, 20), 15);
   EXPECT_EQ(at(12, 21), 15);
   EXPECT_EQ(at(13, 21), 0);

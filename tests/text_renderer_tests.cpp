@@ -18,7 +18,7 @@ namespace {
 
 using Pixel = std::pair<int, int>;
 
-uint8_t At(int x, int y) { return TheScreen().pixels[static_cast<std::size_t>(y * ScreenWidth + x)]; }
+uint8_t At(int x, int y) { return PixelAt(TheScreen(), x, y); }
 
 // Every pixel of the screen that is not colour 0.
 std::set<Pixel> Lit() {

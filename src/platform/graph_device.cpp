@@ -27,7 +27,7 @@ void RequireOpenScreen() {
 
 void Plot(IndexedScreen& screen, int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
-  screen.pixels[static_cast<std::size_t>(y * ScreenWidth + x)] = static_cast<uint8_t>(colour & 15);
+  PixelAt(screen, x, y) = static_cast<uint8_t>(colour & 15);
   screen.dirty = true;
 }
 

@@ -22,6 +22,14 @@ struct IndexedScreen {
   bool dirty = true;  // something changed since the last present
 };
 
+// The colour index of one pixel; (x, y) must lie on the screen.
+inline uint8_t& PixelAt(IndexedScreen& screen, int x, int y) {
+  return screen.pixels[static_cast<std::size_t>(y * ScreenWidth + x)];
+}
+inline uint8_t PixelAt(const IndexedScreen& screen, int x, int y) {
+  return screen.pixels[static_cast<std::size_t>(y * ScreenWidth + x)];
+}
+
 // The one screen of the program.
 IndexedScreen& TheScreen();
 
