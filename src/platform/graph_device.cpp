@@ -92,8 +92,14 @@ void Line(int x1, int y1, int x2, int y2) {
     Plot(screen, x1, y1, screen.drawColour);
     if (x1 == x2 && y1 == y2) break;
     const int twice = 2 * error;
-    if (twice >= dy) { error += dy; x1 += sx; }
-    if (twice <= dx) { error += dx; y1 += sy; }
+    if (twice >= dy) {
+      error += dy;
+      x1 += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y1 += sy;
+    }
   }
 }
 
