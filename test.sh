@@ -1,28 +1,51 @@
 #!/usr/bin/env bash
 # Sets up what is missing (the test tools too), builds TALVEK and runs every
 # test: the scenario tests, the end-to-end tests of the built program in a
-# pseudo-terminal and in a real window under Xvfb; then all of them again
-# under the sanitizers, and the fuzz targets for a fixed time.
+# pseudo-terminal and in a real window under Xvfb; then the suite again under
+# the sanitizers, and the fuzz targets for a fixed time.
+# While developing, the quick tier is enough:  ctest --test-dir build -L quick
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$top/scripts/setup.sh" --test
 
-cd "$top/build"
-ctest --output-on-failure --parallel "$(nproc)"
+# The sanitizer and fuzz builds go on while the normal suite runs: most of the
+# suite's time is the one-minute drill in a window, waiting for the clock.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+build_in_background() { # NAME COMMAND...: runs the build, its output in $logs/NAME.log
+  local name=$1
+  shift
+  ("$@") >"$logs/$name.log" 2>&1 &
+}
+finish_build() { # NAME PID: waits for the build, shows its output if it failed
+  if ! wait "$2"; then
+    cat "$logs/$1.log" >&2
+    echo "test.sh: the $1 build failed" >&2
+    exit 1
+  fi
+}
+build_in_background asan bash -c "cmake -S '$top' -B '$top/build-asan' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTALVEK_SANITIZE=ON && cmake --build '$top/build-asan' --parallel"
+asan_pid=$!
+build_in_background fuzz bash -c "CC=clang CXX=clang++ cmake -S '$top/fuzz' -B '$top/build-fuzz' -G Ninja \
+  && cmake --build '$top/build-fuzz' --parallel"
+fuzz_pid=$!
 
-# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+(cd "$top/build" && ctest --output-on-failure --parallel "$(nproc)")
+
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# but for the one-minute drill (label slow): the drill window's faults run here
+# under the sanitizers, and the minute itself is shown once above.
 # The one leak that is not the program's own (D-Bus, opened by SDL) is named in
 # tests/lsan_suppressions.txt. Exit code 86 marks a sanitizer's report.
-cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEK_SANITIZE=ON >/dev/null
-cmake --build "$top/build-asan" --parallel
+finish_build asan "$asan_pid"
 export ASAN_OPTIONS=exitcode=86:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
 export LSAN_OPTIONS=suppressions=$top/tests/lsan_suppressions.txt:print_suppressions=0
-(cd "$top/build-asan" && ctest --output-on-failure --parallel "$(nproc)")
+(cd "$top/build-asan" && ctest --output-on-failure --parallel "$(nproc)" --label-exclude slow)
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
-# The fuzz targets (clang's libFuzzer), a fixed 60 s each on their seed corpora.
-CC=clang CXX=clang++ cmake -S "$top/fuzz" -B "$top/build-fuzz" -G Ninja >/dev/null
-cmake --build "$top/build-fuzz" --parallel
+# The fuzz targets (clang's libFuzzer), a fixed 60 s each on their seed corpora, side by side.
+finish_build fuzz "$fuzz_pid"
 "$top/fuzz/run.sh" "$top/build-fuzz" 60

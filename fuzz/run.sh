@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for a fixed time on its committed seed corpus.
+# Runs the fuzz targets for a fixed time on their committed seed corpora, all
+# targets at once (each is one process, so four targets take four cores).
 #   fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET [PROCESSES_PER_TARGET] [TARGET...]
 # New inputs go to BUILD_DIR/corpus/<target> (the committed corpus is only
 # read), findings to BUILD_DIR/findings/, each run's output to
@@ -19,16 +20,23 @@ if ((${#targets[@]} == 0)); then targets=(settings font viewer number); fi
 declare -A max_len=([settings]=64 [font]=12000 [viewer]=8192 [number]=512)
 
 mkdir -p "$build/findings" "$build/logs"
-failed=0
-passed=0
+declare -A pid_of
 for target in "${targets[@]}"; do
   work="$build/corpus/$target"
   mkdir -p "$work"
   options=(-max_total_time="$seconds" -timeout=10 -max_len="${max_len[$target]}" -close_fd_mask=2
     -print_final_stats=1 -artifact_prefix="$build/findings/$target-")
   if ((processes > 1)); then options+=(-fork="$processes"); fi
+  (cd "$build" && exec ./"fuzz_$target" "${options[@]}" "$work" "$here/corpus/$target") \
+    >"$build/logs/$target.log" 2>&1 &
+  pid_of[$target]=$!
+done
+
+failed=0
+passed=0
+for target in "${targets[@]}"; do
   log="$build/logs/$target.log"
-  if (cd "$build" && ./"fuzz_$target" "${options[@]}" "$work" "$here/corpus/$target") >"$log" 2>&1; then
+  if wait "${pid_of[$target]}"; then
     verdict="no finding"
     passed=$((passed + 1))
   else
