@@ -1,0 +1,114 @@
+#include "report/log_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "report/log_line.h"
+
+namespace {
+
+void Skip(LogReading& reading) {
+  ChildProgress& progress = *reading.progress;
+  if (progress.skippedLines++ == 0) progress.firstSkippedLine = reading.lineNumber;
+}
+
+void TakeLine(LogReading& reading, std::string_view text) {
+  ++reading.lineNumber;
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  const LogLine line = ParseLogLine(text);
+  switch (line.kind) {
+    case LogLineKind::Header:
+    case LogLineKind::Blank:
+      return;
+    case LogLineKind::Parameter:
+      reading.lengthInForce = line.durationMinutes;
+      return;
+    case LogLineKind::Summary:
+      if (reading.sinceDay && line.dayNumber < *reading.sinceDay) return;
+      AddDrill(*reading.progress, line.dayNumber, reading.lengthInForce, line.items);
+      return;
+    case LogLineKind::NotUnderstood:
+      Skip(reading);
+      return;
+  }
+}
+
+}  // namespace
+
+void ReadLogBytes(LogReading& reading, const char* bytes, std::size_t size) {
+  std::string_view rest(bytes, size);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view piece = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      // The line goes on in the next bytes; keep at most what a line may hold.
+      if (reading.partial.size() + piece.size() > LongestLogLine + 1)
+        reading.overlong = true;
+      else if (!reading.overlong)
+        reading.partial.append(piece);
+      return;
+    }
+    if (reading.overlong || reading.partial.size() + piece.size() > LongestLogLine + 1) {
+      ++reading.lineNumber;
+      Skip(reading);
+    } else if (reading.partial.empty()) {
+      TakeLine(reading, piece);
+    } else {
+      reading.partial.append(piece);
+      TakeLine(reading, reading.partial);
+    }
+    reading.partial.clear();
+    reading.overlong = false;
+    rest.remove_prefix(end + 1);
+  }
+}
+
+void FinishLogReading(LogReading& reading) {
+  if (reading.overlong || !reading.partial.empty()) {
+    ++reading.lineNumber;
+    Skip(reading);
+  }
+  reading.partial.clear();
+  reading.overlong = false;
+}
+
+bool ReadLogFile(const std::string& path, std::optional<int32_t> sinceDay, ChildProgress& progress,
+                 std::string& error) {
+  // Not blocking on the open, so a pipe without a writer cannot hold it.
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (file < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file";
+    close(file);
+    return false;
+  }
+  progress.logPath = path;
+  LogReading reading;
+  reading.progress = &progress;
+  reading.sinceDay = sinceDay;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t count = read(file, buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      error = std::strerror(errno);
+      close(file);
+      return false;
+    }
+    if (count == 0) break;
+    ReadLogBytes(reading, buffer.data(), static_cast<std::size_t>(count));
+  }
+  close(file);
+  FinishLogReading(reading);
+  return true;
+}

@@ -1,0 +1,108 @@
+// talvek-report: a child's progress in TALVEK, read from the results log.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "report/command_line.h"
+#include "report/html_report.h"
+#include "report/log_reader.h"
+#include "report/text_report.h"
+
+#ifndef TALVEK_VERSION
+#define TALVEK_VERSION "unknown"
+#endif
+
+namespace {
+
+// Unicode only on a terminal whose locale is UTF-8; colour only there too,
+// and not for a terminal that takes no escape sequences or a user who asks
+// for none.
+TextStyle StyleOfStandardOutput() {
+  TextStyle style;
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  style.unicode = isatty(STDOUT_FILENO) && codeset && std::strcmp(codeset, "UTF-8") == 0;
+  const char* term = std::getenv("TERM");
+  const char* noColour = std::getenv("NO_COLOR");
+  style.colour = style.unicode && term && *term && std::strcmp(term, "dumb") != 0 && !(noColour && *noColour);
+  return style;
+}
+
+bool WriteWhole(const std::string& fileName, const std::string& text, std::string& error) {
+  if (fileName == "-") {
+    std::cout << text;
+    std::cout.flush();
+    if (!std::cout) error = "standard output could not be written";
+    return static_cast<bool>(std::cout);
+  }
+  std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+  if (file) file << text;
+  if (file) file.close();
+  if (!file) {
+    error = "cannot write " + fileName + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  ReportOptions options;
+  std::string error;
+  if (!ParseCommandLine(arguments, options, error)) {
+    std::cerr << "talvek-report: " << error << "\nTry 'talvek-report --help' for more.\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "talvek-report " TALVEK_VERSION "\n";
+    return 0;
+  }
+
+  std::vector<ChildProgress> children;
+  for (const std::string& directory : options.directories) {
+    const ChildSource source = SourceOf(directory);
+    ChildProgress child;
+    child.name = source.name;
+    if (!ReadLogFile(source.logPath, options.sinceDay, child, error)) {
+      std::cerr << "talvek-report: cannot read " << source.logPath << ": " << error << "\n";
+      continue;
+    }
+    if (child.skippedLines > 0)
+      std::cerr << "talvek-report: " << source.logPath << ": " << child.skippedLines
+                << (child.skippedLines == 1 ? " line" : " lines") << " not understood, skipped (the first is line "
+                << child.firstSkippedLine << ")\n";
+    children.push_back(std::move(child));
+  }
+  if (children.empty()) return 1;
+
+  if (options.htmlFile) {
+    const std::string page = HtmlReport(children, PageOptions{options.allDays, options.sinceDay});
+    if (!WriteWhole(*options.htmlFile, page, error)) {
+      std::cerr << "talvek-report: " << error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  const TextStyle style = StyleOfStandardOutput();
+  for (std::size_t c = 0; c < children.size(); ++c) {
+    if (c > 0) std::cout << "\n";
+    std::cout << TextReport(children[c], style, options.allDays);
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}

@@ -1,0 +1,338 @@
+#include "report/svg_charts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "report/calendar_date.h"
+#include "report/text_report.h"
+
+namespace {
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string result = text;
+  while (result.back() == '0') result.pop_back();
+  if (result.back() == '.') result.pop_back();
+  return result;
+}
+
+std::string NumberShown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string result = text;
+  if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0) result.resize(result.size() - 2);
+  return result;
+}
+
+std::string Text(double x, double y, std::string_view text, std::string_view anchor = "start",
+                 std::string_view extra = "") {
+  return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" text-anchor=\"" + std::string(anchor) + "\"" +
+         std::string(extra) + ">" + std::string(text) + "</text>";
+}
+
+std::string Rect(double x, double y, double width, double height, std::string_view fill, std::string_view extra = "",
+                 std::string_view title = "") {
+  std::string rect = "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width) +
+                     "\" height=\"" + Number(height) + "\" fill=\"" + std::string(fill) + "\"" + std::string(extra);
+  if (title.empty()) return rect + "/>";
+  return rect + "><title>" + std::string(title) + "</title></rect>";
+}
+
+std::string Line(double x1, double y1, double x2, double y2, std::string_view stroke, std::string_view extra = "") {
+  return "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" + Number(y2) +
+         "\" stroke=\"" + std::string(stroke) + "\"" + std::string(extra) + "/>";
+}
+
+std::string Open(int width, int height, std::string_view label) {
+  return "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+         std::to_string(width) + " " + std::to_string(height) + "\" role=\"img\" aria-label=\"" +
+         std::string(label) + "\">";
+}
+
+std::string DayLabel(int32_t dayNumber) {
+  const CivilDate date = DateOfDayNumber(dayNumber);
+  return std::to_string(date.day) + " " + MonthAbbreviation(date.month);
+}
+
+// ---- the calendar ----
+
+constexpr int CalendarLeft = 34;  // room for the weekday names
+constexpr int CalendarTop = 18;   // room for the month names
+constexpr int WeeksToARow = 53;
+constexpr int CalendarRowHeight = CalendarTop + 7 * CalendarPitch + 12;
+
+// ---- the line charts ----
+
+constexpr int ChartLeft = 58;
+constexpr int ChartTop = 34;
+constexpr int ChartWidth = ChartLeft + PlotWidth + 20;
+constexpr int ChartHeight = ChartTop + PlotHeight + 40;
+
+struct TimeAxis {
+  int32_t first = 0;
+  int32_t last = 0;
+
+  double X(int32_t dayNumber) const {
+    if (last == first) return ChartLeft + PlotWidth / 2.0;
+    return ChartLeft + PlotInsetX + (PlotWidth - 2.0 * PlotInsetX) * (dayNumber - first) / (last - first);
+  }
+};
+
+double Y(double value, double top) {
+  return ChartTop + PlotInsetY + (PlotHeight - 2.0 * PlotInsetY) * (1.0 - value / top);
+}
+
+// The dates to mark under the time axis: days, weeks, months or years, at
+// most about eight of them.
+std::vector<std::pair<int32_t, std::string>> DateTicks(const TimeAxis& axis) {
+  std::vector<std::pair<int32_t, std::string>> ticks;
+  const int32_t span = axis.last - axis.first;
+  if (span <= 56) {
+    const int step = span <= 8 ? 1 : span <= 16 ? 2 : 7;
+    int32_t day = axis.first;
+    if (step == 7)
+      while (WeekdayOf(day) != 0) ++day;  // Mondays
+    for (; day <= axis.last; day += step) ticks.emplace_back(day, DayLabel(day));
+    return ticks;
+  }
+  const CivilDate first = DateOfDayNumber(axis.first);
+  const int months = span <= 250 ? 1 : span <= 500 ? 2 : span <= 800 ? 3 : span <= 1500 ? 6 : 12 * (1 + span / 3000);
+  int year = first.year;
+  int month = first.month + 1;
+  if (month > 12) {
+    month = 1;
+    ++year;
+  }
+  while (months >= 12 ? month != 1 : (month - 1) % months != 0) {
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+  }
+  bool yearShown = false;
+  for (;;) {
+    const int32_t day = DayNumber(CivilDate{year, month, 1});
+    if (day > axis.last) break;
+    std::string label;
+    if (months >= 12)
+      label = std::to_string(year);
+    else if (month == 1 || !yearShown)
+      label = std::string(MonthAbbreviation(month)) + " " + std::to_string(year);
+    else
+      label = MonthAbbreviation(month);
+    yearShown = true;
+    ticks.emplace_back(day, label);
+    month += months;
+    while (month > 12) {
+      month -= 12;
+      ++year;
+    }
+  }
+  return ticks;
+}
+
+struct Series {
+  std::size_t kind = 0;
+  std::vector<std::pair<int32_t, double>> points;
+};
+
+std::string LineChart(const ChildProgress& child, const std::vector<Series>& series, double top,
+                      const std::vector<double>& valueTicks, const std::string& unit, std::string_view label,
+                      bool shareGuides) {
+  TimeAxis axis{child.days.front().dayNumber, child.days.back().dayNumber};
+  std::string svg = Open(ChartWidth, ChartHeight, label);
+  svg += Rect(ChartLeft, ChartTop, PlotWidth, PlotHeight, PlotAreaColour);
+  // Horizontal lines on a pixel's middle, so each is one crisp pixel high.
+  const auto crisp = [](double y) { return std::floor(y) + 0.5; };
+  for (const double tick : valueTicks) {
+    const double y = crisp(Y(tick, top));
+    svg += Line(ChartLeft, y, ChartLeft + PlotWidth, y, "#dcdde0");
+    svg += Text(ChartLeft - 6, y + 4, NumberShown(tick) + unit, "end", " class=\"tick\"");
+  }
+  if (shareGuides) {
+    svg += Line(ChartLeft, crisp(Y(90, top)), ChartLeft + PlotWidth, crisp(Y(90, top)), std::string(GoodColour),
+                " stroke-dasharray=\"4 4\"");
+    svg += Line(ChartLeft, crisp(Y(75, top)), ChartLeft + PlotWidth, crisp(Y(75, top)), std::string(FairColour),
+                " stroke-dasharray=\"4 4\"");
+  }
+  const std::string axisColour = "#707378";
+  // The axes just outside the plot area, a whole pixel each.
+  svg += Line(ChartLeft - 0.5, ChartTop + PlotHeight + 0.5, ChartLeft + PlotWidth, ChartTop + PlotHeight + 0.5,
+              axisColour);
+  svg += Line(ChartLeft - 0.5, ChartTop, ChartLeft - 0.5, ChartTop + PlotHeight + 0.5, axisColour);
+  for (const auto& [day, text] : DateTicks(axis)) {
+    const double x = axis.X(day);
+    svg += Line(x, ChartTop + PlotHeight, x, ChartTop + PlotHeight + 5, axisColour);
+    svg += Text(x, ChartTop + PlotHeight + 19, text, "middle", " class=\"tick\"");
+  }
+  // The legend, along the top.
+  double legendX = ChartLeft;
+  for (const Series& one : series) {
+    const std::string colour(KindColours[one.kind]);
+    svg += Line(legendX, 14, legendX + 22, 14, colour, " stroke-width=\"3\"");
+    svg += "<circle cx=\"" + Number(legendX + 11) + "\" cy=\"14\" r=\"3.5\" fill=\"" + colour + "\"/>";
+    svg += Text(legendX + 28, 18, KindNames[one.kind]);
+    legendX += 40 + 8.0 * KindNames[one.kind].size();
+  }
+  // The lines, then the points over them.
+  std::size_t pointCount = 0;
+  for (const Series& one : series) pointCount = std::max(pointCount, one.points.size());
+  const bool markers = pointCount <= 120;
+  for (const Series& one : series) {
+    const std::string colour(KindColours[one.kind]);
+    if (one.points.size() > 1) {
+      svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2.5\" stroke-linejoin=\"round\" points=\"";
+      for (const auto& [day, value] : one.points) svg += Number(axis.X(day)) + "," + Number(Y(value, top)) + " ";
+      svg.pop_back();
+      svg += "\"/>";
+    }
+    if (markers || one.points.size() == 1)
+      for (const auto& [day, value] : one.points)
+        svg += "<circle cx=\"" + Number(axis.X(day)) + "\" cy=\"" + Number(Y(value, top)) + "\" r=\"4\" fill=\"" +
+               colour + "\"><title>" + IsoDate(day) + ", " + std::string(KindNames[one.kind]) + ": " +
+               NumberShown(value) + unit + "</title></circle>";
+  }
+  return svg + "</svg>";
+}
+
+std::vector<Series> SeriesOf(const ChildProgress& child, bool shares) {
+  std::vector<Series> all;
+  const std::array<bool, KindCount> present = KindsPresent(child.days);
+  for (std::size_t k = 0; k < KindCount; ++k) {
+    if (!present[k]) continue;
+    Series one;
+    one.kind = k;
+    for (const DayRecord& day : child.days) {
+      const Figures& figures = day.kinds[k].figures;
+      if (shares && figures.answered > 0)
+        one.points.emplace_back(day.dayNumber, 100.0 * figures.posed / figures.answered);
+      if (!shares && PerMinute(figures)) one.points.emplace_back(day.dayNumber, *PerMinute(figures));
+    }
+    all.push_back(one);
+  }
+  return all;
+}
+
+}  // namespace
+
+std::string_view ShareColourOf(int percent) {
+  return percent >= 90 ? GoodColour : percent >= 75 ? FairColour : PoorColour;
+}
+
+std::string CalendarSvg(const ChildProgress& child) {
+  if (child.days.empty()) return "";
+  const int32_t first = child.days.front().dayNumber;
+  const int32_t last = child.days.back().dayNumber;
+  const int32_t start = first - WeekdayOf(first);  // the Monday of the first week
+  const int weeks = (last - start) / 7 + 1;
+  const int rows = (weeks + WeeksToARow - 1) / WeeksToARow;
+  const int columns = std::min(weeks, WeeksToARow);
+  const int width = std::max(CalendarLeft + columns * CalendarPitch + 8, 560);
+  const int legendTop = rows * CalendarRowHeight;
+  std::string svg = Open(width, legendTop + 22, "Calendar of the days practised");
+  std::size_t next = 0;  // the next day record
+  for (int row = 0; row < rows; ++row) {
+    const int top = row * CalendarRowHeight;
+    static constexpr const char* Weekdays[7] = {"Mon", "", "Wed", "", "Fri", "", ""};
+    for (int weekday = 0; weekday < 7; weekday += 2)
+      if (*Weekdays[weekday])
+        svg += Text(0, top + CalendarTop + weekday * CalendarPitch + 10, Weekdays[weekday], "start",
+                    " class=\"tick\"");
+    // Each month's name over the week that holds its first day; the row's
+    // first week gets its month's name too unless a first day follows soon.
+    const auto firstOfMonthIn = [&](int column) -> std::optional<CivilDate> {
+      const int32_t monday = start + 7 * (row * WeeksToARow + column);
+      for (int weekday = 0; weekday < 7; ++weekday) {
+        const int32_t day = monday + weekday;
+        const CivilDate date = DateOfDayNumber(day);
+        if (date.day == 1 && day >= first && day <= last) return date;
+      }
+      return std::nullopt;
+    };
+    const int rowColumns = std::min(WeeksToARow, weeks - row * WeeksToARow);
+    bool yearShown = false;
+    for (int column = 0; column < rowColumns; ++column) {
+      std::optional<CivilDate> month = firstOfMonthIn(column);
+      bool withYear = month && (!yearShown || month->month == 1);
+      if (!month && column == 0 && !(rowColumns > 1 && firstOfMonthIn(1))) {
+        // The row's first month; its year only where the next name leaves room.
+        month = DateOfDayNumber(std::max(start + 7 * row * WeeksToARow, first));
+        withYear = !((rowColumns > 2 && firstOfMonthIn(2)) || (rowColumns > 3 && firstOfMonthIn(3)));
+      }
+      if (!month) continue;
+      std::string name = MonthAbbreviation(month->month);
+      if (withYear) name += " " + std::to_string(month->year);
+      yearShown = yearShown || withYear;
+      svg += Text(CalendarLeft + column * CalendarPitch, top + 12, name, "start", " class=\"tick\"");
+    }
+    for (int column = 0; column < rowColumns; ++column) {
+      const int32_t monday = start + 7 * (row * WeeksToARow + column);
+      const int x = CalendarLeft + column * CalendarPitch;
+      for (int weekday = 0; weekday < 7; ++weekday) {
+        const int32_t day = monday + weekday;
+        if (day < first || day > last) continue;
+        const int y = top + CalendarTop + weekday * CalendarPitch;
+        std::string_view colour = NoDrillColour;
+        std::string title = IsoDate(day) + ": no drill";
+        if (next < child.days.size() && child.days[next].dayNumber == day) {
+          const DayRecord& record = child.days[next++];
+          const std::optional<int> percent = PercentRight(record.Total());
+          colour = percent ? ShareColourOf(*percent) : NoDrillColour;
+          title = IsoDate(day) + ": " + PercentText(percent) + " right, " + std::to_string(record.drills) +
+                  (record.drills == 1 ? " drill" : " drills");
+        }
+        svg += Rect(x, y, CalendarCell, CalendarCell, colour, " rx=\"2\"", title);
+      }
+    }
+  }
+  // The legend.
+  const std::pair<std::string_view, const char*> keys[4] = {{GoodColour, "90 % right or more"},
+                                                            {FairColour, "75 % to 89 %"},
+                                                            {PoorColour, "below 75 %"},
+                                                            {NoDrillColour, "no drill"}};
+  double x = CalendarLeft;
+  for (const auto& [colour, text] : keys) {
+    svg += Rect(x, legendTop + 4, 10, 10, colour, " rx=\"2\"");
+    svg += Text(x + 15, legendTop + 13, text, "start", " class=\"tick\"");
+    x += 30 + 7.0 * std::string_view(text).size();
+  }
+  return svg + "</svg>";
+}
+
+double NiceAxisTop(double largest) {
+  if (largest <= 1) return 1;
+  const double power = std::pow(10.0, std::floor(std::log10(largest)));
+  for (const double step : {1.0, 2.0, 5.0, 10.0})
+    if (largest <= step * power + 1e-9) return step * power;
+  return 10 * power;
+}
+
+std::string ShareChartSvg(const ChildProgress& child) {
+  if (child.days.empty()) return "";
+  return LineChart(child, SeriesOf(child, true), 100, {0, 25, 50, 75, 100}, " %",
+                   "Share of answers right, each day", true);
+}
+
+std::string SpeedChartSvg(const ChildProgress& child) {
+  if (child.days.empty()) return "";
+  const std::vector<Series> series = SeriesOf(child, false);
+  double largest = 0;
+  for (const Series& one : series)
+    for (const auto& point : one.points) largest = std::max(largest, point.second);
+  const double top = NiceAxisTop(largest);
+  std::vector<double> ticks;
+  const double mantissa = top / std::pow(10.0, std::floor(std::log10(top) + 1e-9));
+  const double step = top / (std::lround(mantissa) == 2 ? 4 : 5);
+  for (double tick = 0; tick <= top + 1e-9; tick += step) ticks.push_back(tick);
+  return LineChart(child, series, top, ticks, "", "Questions a minute, each day", false);
+}
+
+std::string ShareBarSvg(std::optional<int> percent) {
+  std::string svg = "<svg width=\"100\" height=\"10\" viewBox=\"0 0 100 10\" aria-hidden=\"true\">";
+  svg += Rect(0, 0, 100, 10, "#eceef1");
+  if (percent) svg += Rect(0, 0, *percent, 10, ShareColourOf(*percent));
+  return svg + "</svg>";
+}

@@ -1,0 +1,95 @@
+// The page as text: self-contained (no script, nothing loaded from
+// elsewhere), its parts in place, outside text escaped. Its pictures are
+// checked as pixels in a real browser by report_page_tests.py.
+#include <regex>
+
+#include "report/html_report.h"
+#include "report/svg_charts.h"
+#include "report_support.h"
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(ReportHtml, ASelfContainedPageWithoutScripts) {
+  const std::string page = HtmlReport({FixtureChild("anna")}, PageOptions{});
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(Count(page, "<script"), 0u);
+  EXPECT_EQ(Count(page, "://"), 0u);
+  EXPECT_FALSE(std::regex_search(page, std::regex(R"(\son[a-z]+=)")));  // no onload= and the like
+  EXPECT_EQ(Count(page, "src="), 0u);
+  EXPECT_EQ(Count(page, "url("), 0u);
+  EXPECT_NE(page.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+}
+
+TEST(ReportHtml, OneChildsPartsInOrder) {
+  const ChildProgress anna = FixtureChild("anna");
+  const std::string page = HtmlReport({anna}, PageOptions{});
+  const std::size_t trend = page.find("addition:</strong> 95 % right, down from 97 %");
+  const std::size_t calendar = page.find("aria-label=\"Calendar of the days practised\"");
+  const std::size_t shares = page.find("aria-label=\"Share of answers right, each day\"");
+  const std::size_t speed = page.find("aria-label=\"Questions a minute, each day\"");
+  const std::size_t table = page.find("<td class=\"name\">2027-01-12</td>");
+  ASSERT_NE(trend, std::string::npos);
+  ASSERT_NE(calendar, std::string::npos);
+  ASSERT_NE(shares, std::string::npos);
+  ASSERT_NE(speed, std::string::npos);
+  ASSERT_NE(table, std::string::npos);
+  EXPECT_LT(trend, calendar);
+  EXPECT_LT(calendar, shares);
+  EXPECT_LT(shares, speed);
+  EXPECT_LT(speed, table);
+  EXPECT_EQ(Count(page, "Class overview"), 0u);
+  EXPECT_NE(page.find("6 lines of"), std::string::npos);
+  // The calendar: a cell for every day from the first to the last, 30 days.
+  const std::string svg = CalendarSvg(anna);
+  EXPECT_EQ(Count(svg, "width=\"12\" height=\"12\""), 30u);
+  EXPECT_EQ(Count(svg, "fill=\"" + std::string(NoDrillColour) + "\" rx=\"2\"><title>"), 12u);
+  EXPECT_NE(svg.find("<title>2026-12-17: 87 % right, 2 drills</title>"), std::string::npos);
+  EXPECT_NE(svg.find(">Jan 2027</text>"), std::string::npos);
+  // The table: the last 10 days unless every day is asked for.
+  EXPECT_EQ(Count(page, "<tr><td class=\"name\">20"), 10u);
+  EXPECT_EQ(Count(HtmlReport({anna}, PageOptions{true, std::nullopt}), "<tr><td class=\"name\">20"), 18u);
+}
+
+TEST(ReportHtml, SeveralChildrenGetAClassOverviewFirst) {
+  const std::string page =
+      HtmlReport({FixtureChild("anna"), FixtureChild("ben"), FixtureChild("chloe")}, PageOptions{});
+  const std::size_t overview = page.find("<h2>Class overview</h2>");
+  ASSERT_NE(overview, std::string::npos);
+  EXPECT_LT(overview, page.find("<h2>anna</h2>"));
+  EXPECT_LT(page.find("<h2>anna</h2>"), page.find("<h2>ben</h2>"));
+  EXPECT_LT(page.find("<h2>ben</h2>"), page.find("<h2>chloe</h2>"));
+  EXPECT_NE(page.find("The week from 2027-01-06 to 2027-01-12"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#child-3\">chloe</a></td><td class=\"bar\" colspan=\"3\">no drill in the week"),
+            std::string::npos);
+  EXPECT_EQ(Count(page, "Calendar of the days practised"), 2u);  // chloe has no drill to draw
+}
+
+TEST(ReportHtml, OutsideTextIsEscaped) {
+  ChildProgress child = FixtureChild("ben");
+  child.name = "<script>alert('x')</script> & \x1b[2J";
+  child.logPath = "a\"b/RESULTS.TXT";
+  const std::string page = HtmlReport({child, FixtureChild("anna")}, PageOptions{});
+  EXPECT_EQ(Count(page, "<script"), 0u);
+  EXPECT_NE(page.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; ?[2J"), std::string::npos);
+  EXPECT_EQ(HtmlText("a\"b"), "a&quot;b");
+}
+
+TEST(ReportHtml, TheSpeedAxisEndsAtARoundNumber) {
+  EXPECT_EQ(NiceAxisTop(0), 1);
+  EXPECT_EQ(NiceAxisTop(0.7), 1);
+  EXPECT_EQ(NiceAxisTop(1.5), 2);
+  EXPECT_EQ(NiceAxisTop(4.2), 5);
+  EXPECT_EQ(NiceAxisTop(6.1), 10);
+  EXPECT_EQ(NiceAxisTop(10.9), 20);
+  EXPECT_EQ(NiceAxisTop(20), 20);
+  EXPECT_EQ(NiceAxisTop(51), 100);
+}
+
+}  // namespace
