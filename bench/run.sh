@@ -44,3 +44,4 @@ if ! "$build/bench/talvek_hot_paths" --benchmark_out="$work/hot_paths.csv" --ben
 fi
 "$build/bench/talvek_bench" --talvek "$build/talvek" --floor "$build/bench/talvek_floor" \
   --config "$top/data/TALVEK.CFG" --hot-paths-csv "$work/hot_paths.csv" "$@"
+BENCH_BUILD_DIR=$build "$top/bench/report_scale.sh"

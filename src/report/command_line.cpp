@@ -6,8 +6,8 @@
 
 namespace {
 // The value of "--name VALUE" or "--name=VALUE" at arguments[i]; i moves past it.
-bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
-                 std::string& value, std::string& error) {
+bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name, std::string& value,
+                 std::string& error) {
   const std::string& argument = arguments[i];
   if (argument.size() > name.size() && argument.compare(0, name.size() + 1, name + "=") == 0) {
     value = argument.substr(name.size() + 1);
@@ -92,7 +92,7 @@ ChildSource SourceOf(const std::string& directory) {
     place = place.parent_path();
     if (place.empty()) place = ".";
   } else {
-    source.logPath = directory == "." ? "RESULTS.TXT"
+    source.logPath = directory == "."          ? "RESULTS.TXT"
                      : directory.back() == '/' ? directory + "RESULTS.TXT"
                                                : directory + "/RESULTS.TXT";
   }

@@ -13,7 +13,7 @@ struct ReportOptions {
   bool version = false;
   bool allDays = false;
   std::optional<int32_t> sinceDay;
-  std::optional<std::string> htmlFile;  // "-" is standard output
+  std::optional<std::string> htmlFile;   // "-" is standard output
   std::vector<std::string> directories;  // "." when none is named
 };
 

@@ -79,8 +79,8 @@ std::string Overview(const std::vector<ChildProgress>& children) {
         html += "<td class=\"bar\">-</td>";
         continue;
       }
-      html += "<td class=\"bar\">" + ShareBarSvg(percent) + PercentText(percent) + ", " +
-              RateText(PerMinute(week[k])) + " a min</td>";
+      html += "<td class=\"bar\">" + ShareBarSvg(percent) + PercentText(percent) + ", " + RateText(PerMinute(week[k])) +
+              " a min</td>";
     }
     html += "</tr>\n";
   }
@@ -89,8 +89,9 @@ std::string Overview(const std::vector<ChildProgress>& children) {
 
 std::string DayTable(const ChildProgress& child, bool allDays) {
   const std::array<bool, KindCount> present = KindsPresent(child.days);
-  std::string html = "<table><thead><tr><th class=\"name\" rowspan=\"2\">date</th><th rowspan=\"2\">drills</th>"
-                     "<th rowspan=\"2\">minutes</th>";
+  std::string html =
+      "<table><thead><tr><th class=\"name\" rowspan=\"2\">date</th><th rowspan=\"2\">drills</th>"
+      "<th rowspan=\"2\">minutes</th>";
   for (std::size_t k = 0; k < KindCount; ++k)
     if (present[k]) html += "<th class=\"kind\" colspan=\"2\">" + std::string(KindNames[k]) + "</th>";
   html += "</tr><tr>";
@@ -162,12 +163,23 @@ std::string HtmlText(std::string_view text) {
   std::string html;
   for (const char c : printable) {
     switch (c) {
-      case '&': html += "&amp;"; break;
-      case '<': html += "&lt;"; break;
-      case '>': html += "&gt;"; break;
-      case '"': html += "&quot;"; break;
-      case '\'': html += "&#39;"; break;
-      default: html += c;
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      case '\'':
+        html += "&#39;";
+        break;
+      default:
+        html += c;
     }
   }
   return html;
@@ -180,11 +192,13 @@ std::string HtmlReport(const std::vector<ChildProgress>& children, const PageOpt
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>" + title + "</title>\n<style>" + Style + "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+      "<title>" +
+      title + "</title>\n<style>" + Style + "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
   html += "<p class=\"lead\">From the results log RESULTS.TXT";
   if (options.sinceDay) html += ", the drills since " + IsoDate(*options.sinceDay);
-  html += ". The share right is the questions answered right of the answers given; a question answered wrong "
-          "is asked again until it is right.</p>\n";
+  html +=
+      ". The share right is the questions answered right of the answers given; a question answered wrong "
+      "is asked again until it is right.</p>\n";
   if (children.size() > 1) html += Overview(children);
   for (std::size_t c = 0; c < children.size(); ++c) html += ChildSection(children[c], c, children.size() > 1, options);
   return html + "</body>\n</html>\n";

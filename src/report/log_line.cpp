@@ -19,8 +19,11 @@ struct Cursor {
     return n > 0;
   }
 
+  // Byte by byte: the literals are short, and most fail at their first byte.
   bool Literal(std::string_view text) {
-    if (rest.substr(0, text.size()) != text) return false;
+    if (rest.size() < text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (rest[i] != text[i]) return false;
     rest.remove_prefix(text.size());
     return true;
   }

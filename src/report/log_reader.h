@@ -32,5 +32,4 @@ void FinishLogReading(LogReading& reading);
 // Reads the file at path into progress. False, with the reason in error,
 // when it cannot be opened or read, or is not a regular file (a pipe or a
 // device is never waited on).
-bool ReadLogFile(const std::string& path, std::optional<int32_t> sinceDay, ChildProgress& progress,
-                 std::string& error);
+bool ReadLogFile(const std::string& path, std::optional<int32_t> sinceDay, ChildProgress& progress, std::string& error);

@@ -27,16 +27,21 @@ Figures DayRecord::Total() const {
 
 namespace {
 // The day's record, made where it belongs when the day is new. Logs run
-// oldest first, so nearly always the day is the last one or a new last one.
-DayRecord& DayOf(std::vector<DayRecord>& days, int32_t dayNumber) {
+// oldest first, so nearly always the day is the last one used or a new last one.
+DayRecord& DayOf(ChildProgress& progress, int32_t dayNumber) {
+  std::vector<DayRecord>& days = progress.days;
+  std::size_t& last = progress.lastDayIndex;
+  if (last < days.size() && days[last].dayNumber == dayNumber) return days[last];
+  if (last + 1 < days.size() && days[last + 1].dayNumber == dayNumber) return days[++last];
   if (days.empty() || days.back().dayNumber < dayNumber) {
     days.push_back(DayRecord{});
     days.back().dayNumber = dayNumber;
+    progress.lastDayIndex = days.size() - 1;
     return days.back();
   }
-  if (days.back().dayNumber == dayNumber) return days.back();
   const auto place = std::lower_bound(days.begin(), days.end(), dayNumber,
                                       [](const DayRecord& day, int32_t number) { return day.dayNumber < number; });
+  progress.lastDayIndex = static_cast<std::size_t>(place - days.begin());
   if (place != days.end() && place->dayNumber == dayNumber) return *place;
   DayRecord fresh;
   fresh.dayNumber = dayNumber;
@@ -46,7 +51,7 @@ DayRecord& DayOf(std::vector<DayRecord>& days, int32_t dayNumber) {
 
 void AddDrill(ChildProgress& progress, int32_t dayNumber, std::optional<int> lengthMinutes,
               const std::array<SummaryItem, KindCount>& items) {
-  DayRecord& day = DayOf(progress.days, dayNumber);
+  DayRecord& day = DayOf(progress, dayNumber);
   ++progress.drills;
   ++day.drills;
   const bool timed = lengthMinutes && *lengthMinutes > 0;
@@ -111,7 +116,6 @@ std::array<Figures, KindCount> WeekFigures(const ChildProgress& progress, int32_
 std::optional<int32_t> NewestDay(const std::vector<ChildProgress>& children) {
   std::optional<int32_t> newest;
   for (const ChildProgress& child : children)
-    if (!child.days.empty() && (!newest || child.days.back().dayNumber > *newest))
-      newest = child.days.back().dayNumber;
+    if (!child.days.empty() && (!newest || child.days.back().dayNumber > *newest)) newest = child.days.back().dayNumber;
   return newest;
 }

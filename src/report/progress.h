@@ -54,12 +54,13 @@ struct DayRecord {
 };
 
 struct ChildProgress {
-  std::string name;     // the directory's name
-  std::string logPath;  // as it was opened
+  std::string name;             // the directory's name
+  std::string logPath;          // as it was opened
   std::vector<DayRecord> days;  // oldest first, one per date
   uint64_t drills = 0;
   uint64_t skippedLines = 0;      // lines not understood
   uint64_t firstSkippedLine = 0;  // its number, counted from 1
+  std::size_t lastDayIndex = 0;   // the day the last drill went to, where the next one most likely goes
 };
 
 // Adds one drill summary line's items to its day; the drill's length is the

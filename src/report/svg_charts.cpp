@@ -35,8 +35,8 @@ std::string Text(double x, double y, std::string_view text, std::string_view anc
 
 std::string Rect(double x, double y, double width, double height, std::string_view fill, std::string_view extra = "",
                  std::string_view title = "") {
-  std::string rect = "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width) +
-                     "\" height=\"" + Number(height) + "\" fill=\"" + std::string(fill) + "\"" + std::string(extra);
+  std::string rect = "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width) + "\" height=\"" +
+                     Number(height) + "\" fill=\"" + std::string(fill) + "\"" + std::string(extra);
   if (title.empty()) return rect + "/>";
   return rect + "><title>" + std::string(title) + "</title></rect>";
 }
@@ -48,8 +48,8 @@ std::string Line(double x1, double y1, double x2, double y2, std::string_view st
 
 std::string Open(int width, int height, std::string_view label) {
   return "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-         std::to_string(width) + " " + std::to_string(height) + "\" role=\"img\" aria-label=\"" +
-         std::string(label) + "\">";
+         std::to_string(width) + " " + std::to_string(height) + "\" role=\"img\" aria-label=\"" + std::string(label) +
+         "\">";
 }
 
 std::string DayLabel(int32_t dayNumber) {
@@ -184,7 +184,8 @@ std::string LineChart(const ChildProgress& child, const std::vector<Series>& ser
   for (const Series& one : series) {
     const std::string colour(KindColours[one.kind]);
     if (one.points.size() > 1) {
-      svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2.5\" stroke-linejoin=\"round\" points=\"";
+      svg +=
+          "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2.5\" stroke-linejoin=\"round\" points=\"";
       for (const auto& [day, value] : one.points) svg += Number(axis.X(day)) + "," + Number(Y(value, top)) + " ";
       svg.pop_back();
       svg += "\"/>";
@@ -239,8 +240,7 @@ std::string CalendarSvg(const ChildProgress& child) {
     static constexpr const char* Weekdays[7] = {"Mon", "", "Wed", "", "Fri", "", ""};
     for (int weekday = 0; weekday < 7; weekday += 2)
       if (*Weekdays[weekday])
-        svg += Text(0, top + CalendarTop + weekday * CalendarPitch + 10, Weekdays[weekday], "start",
-                    " class=\"tick\"");
+        svg += Text(0, top + CalendarTop + weekday * CalendarPitch + 10, Weekdays[weekday], "start", " class=\"tick\"");
     // Each month's name over the week that holds its first day; the row's
     // first week gets its month's name too unless a first day follows soon.
     const auto firstOfMonthIn = [&](int column) -> std::optional<CivilDate> {
@@ -312,8 +312,8 @@ double NiceAxisTop(double largest) {
 
 std::string ShareChartSvg(const ChildProgress& child) {
   if (child.days.empty()) return "";
-  return LineChart(child, SeriesOf(child, true), 100, {0, 25, 50, 75, 100}, " %",
-                   "Share of answers right, each day", true);
+  return LineChart(child, SeriesOf(child, true), 100, {0, 25, 50, 75, 100}, " %", "Share of answers right, each day",
+                   true);
 }
 
 std::string SpeedChartSvg(const ChildProgress& child) {

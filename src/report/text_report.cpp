@@ -94,7 +94,8 @@ std::string TrendWords(const KindTrend& trend, int32_t newestDay) {
   }
   std::string notes;
   if (!compared) notes = Plural(trend.recentDays, "day", "days") + ", too few to compare";
-  if (trend.lastDay != newestDay) notes += (notes.empty() ? "" : "; ") + std::string("last on ") + IsoDate(trend.lastDay);
+  if (trend.lastDay != newestDay)
+    notes += (notes.empty() ? "" : "; ") + std::string("last on ") + IsoDate(trend.lastDay);
   if (!notes.empty()) words += " (" + notes + ")";
   return words;
 }
@@ -139,8 +140,8 @@ std::string TextReport(const ChildProgress& child, const TextStyle& style, bool 
   if (shown < child.days.size())
     report += "(" + Plural(child.days.size() - shown, "earlier day", "earlier days") + "; --all shows every day)\n";
 
-  report += "\nThe last " + std::to_string(TrendDays) + " days of each kind against the " +
-            std::to_string(TrendDays) + " before";
+  report += "\nThe last " + std::to_string(TrendDays) + " days of each kind against the " + std::to_string(TrendDays) +
+            " before";
   report += style.unicode ? " (a block a day: \u2581 50 % right or less, \u2588 100 %):\n" : ":\n";
   for (std::size_t k = 0; k < KindCount; ++k) {
     if (!present[k]) continue;

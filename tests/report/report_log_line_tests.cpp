@@ -46,7 +46,10 @@ TEST(ReportLogLine, SummaryLinesWithOneToFourKinds) {
       {" 2026 12 22      sub:(9/9)", {0, 9, 0, 0}, {0, 9, 0, 0}, {false, true, false, false}},
       {" 2026 12 22      add:(12/14) div:(3/5)", {12, 0, 0, 3}, {14, 0, 0, 5}, {true, false, false, true}},
       {" 2026 12 22      add:(1/1) sub:(2/2) mul:(3/4)", {1, 2, 3, 0}, {1, 2, 4, 0}, {true, true, true, false}},
-      {" 2026 12 22      add:(1/2) sub:(0/0) mul:(3/4) div:(5/9)", {1, 0, 3, 5}, {2, 0, 4, 9}, {true, true, true, true}},
+      {" 2026 12 22      add:(1/2) sub:(0/0) mul:(3/4) div:(5/9)",
+       {1, 0, 3, 5},
+       {2, 0, 4, 9},
+       {true, true, true, true}},
   };
   for (const auto& c : cases) {
     const LogLine line = ParseLogLine(c.text);
@@ -62,13 +65,16 @@ TEST(ReportLogLine, SummaryLinesWithOneToFourKinds) {
 
 // The report reads exactly what talvek writes: its own writers make the lines.
 TEST(ReportLogLine, ReadsBackWhatTalveksWritersWrite) {
-  const ClockStamp dates[] = {{1994, 3, 14, 0, 0, 0, 0, 0}, {2026, 12, 31, 0, 0, 0, 0, 0}, {2027, 1, 1, 0, 0, 0, 0, 0},
-                              {2028, 2, 29, 0, 0, 0, 0, 0}, {12345, 6, 7, 0, 0, 0, 0, 0}};
+  const ClockStamp dates[] = {{1994, 3, 14, 0, 0, 0, 0, 0},
+                              {2026, 12, 31, 0, 0, 0, 0, 0},
+                              {2027, 1, 1, 0, 0, 0, 0, 0},
+                              {2028, 2, 29, 0, 0, 0, 0, 0},
+                              {12345, 6, 7, 0, 0, 0, 0, 0}};
   for (const ClockStamp& date : dates)
     for (int mask = 1; mask < 16; ++mask) {
       const std::array<bool, 4> kinds{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0};
-      const Settings record = Record(7, kinds, static_cast<int16_t>(mask - 3), 20, static_cast<int16_t>(mask * 2),
-                                     mask % 2 == 0);
+      const Settings record =
+          Record(7, kinds, static_cast<int16_t>(mask - 3), 20, static_cast<int16_t>(mask * 2), mask % 2 == 0);
       const LogLine parameters = ParseLogLine(ParameterLine(date, record));
       ASSERT_EQ(parameters.kind, LogLineKind::Parameter) << ParameterLine(date, record);
       EXPECT_EQ(parameters.dayNumber, Day(date.year, date.month, date.day));
@@ -118,24 +124,24 @@ TEST(ReportLogLine, BlanksMayDifferAsAfterATidyInAnEditor) {
 TEST(ReportLogLine, LinesTalvekNeverWritesAreNotUnderstood) {
   const char* lines[] = {
       " 2026 12 22      add:(12/14) sub:(9/9)   great day!",  // a remark added by hand
-      "2026 1 6 add 12/14",                                    // the numbers written by hand
+      "2026 1 6 add 12/14",                                   // the numbers written by hand
       " 2026 12 23      add:(9/1",                            // cut short
       " 2026 12 23      add:(9/",
       " 2026 12 23      add:(",
       " 2026 12 23",
       " 2026 12",
-      " 2026 12 23      ",                          // no item at all
-      " 2026 13  1      add:(1/1)",                 // no such month
-      " 2027  2 29      add:(1/1)",                 // no leap day in 2027
+      " 2026 12 23      ",           // no item at all
+      " 2026 13  1      add:(1/1)",  // no such month
+      " 2027  2 29      add:(1/1)",  // no leap day in 2027
       " 2026  0 10      add:(1/1)",
       "    0  1  1      add:(1/1)",
-      " 2026 12 22      add:(12/10)",               // fewer answers than questions
+      " 2026 12 22      add:(12/10)",  // fewer answers than questions
       " 2026 12 22      add:(-1/3)",
-      " 2026 12 22      add:(40000/40000)",         // more than 16 bits
-      " 2026 12 22      sub:(1/1) add:(1/1)",       // out of order
-      " 2026 12 22      add:(1/1) add:(1/1)",       // twice
-      " 2026 12 22      add:(1/1)sub:(1/1)",        // no blank between items
-      " 2026 12 22      mod:(1/1)",                 // no such kind
+      " 2026 12 22      add:(40000/40000)",    // more than 16 bits
+      " 2026 12 22      sub:(1/1) add:(1/1)",  // out of order
+      " 2026 12 22      add:(1/1) add:(1/1)",  // twice
+      " 2026 12 22      add:(1/1)sub:(1/1)",   // no blank between items
+      " 2026 12 22      mod:(1/1)",            // no such kind
       " 2026 12 22      add: (1/1)",
       " 2026 12 22  Quest ( add sub    min: 1  max: 10  dur: 5  sound: on",
       " 2026 12 22  Quest ( sub add )   min: 1  max: 10  dur: 5  sound: on",

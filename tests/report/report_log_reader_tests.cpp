@@ -202,10 +202,41 @@ namespace {
 // inputs mix pieces of real lines with random bytes, so that many are near
 // misses. The whole suite also runs under the sanitizers.
 TEST(ReportLogReader, AnyBytesInAnyPiecesAreReadTheSameAndNeverCrash) {
-  const char* pieces[] = {"Results for TALVEK", " 2026 12 31", " 2027  1  1", "  Quest (", " add", " sub", " mul",
-                          " div", " )   min: ", "  max: ", "  dur: ", "5", "30", "-1", "0", "  sound: on",
-                          "  sound: off", "     ", " add:(", " sub:(", " mul:(", " div:(", "12", "/", "14", ")",
-                          "-5536", "99999", "\r\n", "\n", "\r", "\x00", "\xff", " ", "\t"};
+  const char* pieces[] = {"Results for TALVEK",
+                          " 2026 12 31",
+                          " 2027  1  1",
+                          "  Quest (",
+                          " add",
+                          " sub",
+                          " mul",
+                          " div",
+                          " )   min: ",
+                          "  max: ",
+                          "  dur: ",
+                          "5",
+                          "30",
+                          "-1",
+                          "0",
+                          "  sound: on",
+                          "  sound: off",
+                          "     ",
+                          " add:(",
+                          " sub:(",
+                          " mul:(",
+                          " div:(",
+                          "12",
+                          "/",
+                          "14",
+                          ")",
+                          "-5536",
+                          "99999",
+                          "\r\n",
+                          "\n",
+                          "\r",
+                          "\x00",
+                          "\xff",
+                          " ",
+                          "\t"};
   uint64_t state = 0x243F6A8885A308D3ull;
   const auto next = [&state](uint64_t bound) {
     state ^= state << 13;

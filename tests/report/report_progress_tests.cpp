@@ -28,7 +28,7 @@ TEST(ReportCalendarDate, DayNumbersAcrossYearsAndLeapDays) {
     const CivilDate date = DateOfDayNumber(day);
     EXPECT_EQ(DayNumber(date), day);
   }
-  EXPECT_EQ(WeekdayOf(Day(2027, 1, 11)), 0);  // a Monday
+  EXPECT_EQ(WeekdayOf(Day(2027, 1, 11)), 0);   // a Monday
   EXPECT_EQ(WeekdayOf(Day(2026, 12, 20)), 6);  // a Sunday
   EXPECT_EQ(IsoDate(Day(2027, 1, 2)), "2027-01-02");
   EXPECT_EQ(ParseIsoDate("2027-01-02"), Day(2027, 1, 2));

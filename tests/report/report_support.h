@@ -38,6 +38,6 @@ inline void ExpectGolden(const std::string& text, const std::string& golden) {
     std::ofstream(ReportTestPath("golden/" + golden), std::ios::binary) << text;
     return;
   }
-  EXPECT_EQ(text, ReadReportTestFile("golden/" + golden)) << "golden file " << golden
-                                                           << " (TALVEK_UPDATE_GOLDEN=1 rewrites it)";
+  EXPECT_EQ(text, ReadReportTestFile("golden/" + golden))
+      << "golden file " << golden << " (TALVEK_UPDATE_GOLDEN=1 rewrites it)";
 }

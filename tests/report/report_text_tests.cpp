@@ -38,7 +38,10 @@ TEST(ReportText, ANameIsShownWithoutItsControlBytes) {
   child.name = "Zo\xc3\xab\x1b[2J\x07\xff";
   EXPECT_EQ(TextReport(child, TextStyle{}, false), "Zo???[2J??: no drills\n");
   EXPECT_EQ(TextReport(child, TextStyle{true, false}, false), "Zo\xc3\xab?[2J?\xef\xbf\xbd: no drills\n");
-  EXPECT_EQ(PrintableText("\xc2\x9b" "x\xed\xa0\x80", true), "?x\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(PrintableText("\xc2\x9b"
+                          "x\xed\xa0\x80",
+                          true),
+            "?x\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 }  // namespace
