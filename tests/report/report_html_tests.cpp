@@ -1,13 +1,24 @@
 // The page as text: self-contained (no script, nothing loaded from
 // elsewhere), its parts in place, outside text escaped. Its pictures are
 // checked as pixels in a real browser by report_page_tests.py.
-#include <regex>
+#include <cctype>
 
 #include "report/html_report.h"
 #include "report/svg_charts.h"
 #include "report_support.h"
 
 namespace {
+
+// An attribute such as onload= or onclick=: a blank, "on", letters, "=".
+bool HasEventAttribute(const std::string& page) {
+  for (std::size_t at = page.find("on"); at != std::string::npos; at = page.find("on", at + 1)) {
+    if (at == 0 || !std::isspace(static_cast<unsigned char>(page[at - 1]))) continue;
+    std::size_t end = at + 2;
+    while (end < page.size() && std::islower(static_cast<unsigned char>(page[end]))) ++end;
+    if (end > at + 2 && end < page.size() && page[end] == '=') return true;
+  }
+  return false;
+}
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -20,11 +31,12 @@ TEST(ReportHtml, ASelfContainedPageWithoutScripts) {
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_EQ(Count(page, "<script"), 0u);
   EXPECT_EQ(Count(page, "://"), 0u);
-  EXPECT_FALSE(std::regex_search(page, std::regex(R"(\son[a-z]+=)")));  // no onload= and the like
+  EXPECT_FALSE(HasEventAttribute(page));  // no onload= and the like
   EXPECT_EQ(Count(page, "src="), 0u);
   EXPECT_EQ(Count(page, "url("), 0u);
   EXPECT_NE(page.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
   EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+  EXPECT_TRUE(HasEventAttribute("<svg onload=\"x\">"));  // the check itself can fail
 }
 
 TEST(ReportHtml, OneChildsPartsInOrder) {
