@@ -1,5 +1,6 @@
 // talvek-report: a child's progress in TALVEK, read from the results log.
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -14,6 +15,7 @@
 #include "report/command_line.h"
 #include "report/html_report.h"
 #include "report/log_reader.h"
+#include "report/printable_text.h"
 #include "report/text_report.h"
 
 #ifndef TALVEK_VERSION
@@ -73,17 +75,36 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const TextStyle style = StyleOfStandardOutput();
+  // Names in messages, shown without any control bytes they may hold.
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  const auto shown = [utf8](const std::string& path) { return PrintableText(path, utf8); };
+
+  std::vector<ChildSource> sources;
+  for (const std::string& directory : options.directories) sources.push_back(SourceOf(directory));
+  // The logs are only read: the page never goes over one of them.
+  struct stat pageFile {};
+  if (options.htmlFile && *options.htmlFile != "-" && stat(options.htmlFile->c_str(), &pageFile) == 0)
+    for (const ChildSource& source : sources) {
+      struct stat log {};
+      if (stat(source.logPath.c_str(), &log) == 0 && log.st_dev == pageFile.st_dev && log.st_ino == pageFile.st_ino) {
+        std::cerr << "talvek-report: the page would overwrite the results log " << shown(source.logPath)
+                  << "\nTry 'talvek-report --help' for more.\n";
+        return 2;
+      }
+    }
+
   std::vector<ChildProgress> children;
-  for (const std::string& directory : options.directories) {
-    const ChildSource source = SourceOf(directory);
+  for (const ChildSource& source : sources) {
     ChildProgress child;
     child.name = source.name;
     if (!ReadLogFile(source.logPath, options.sinceDay, child, error)) {
-      std::cerr << "talvek-report: cannot read " << source.logPath << ": " << error << "\n";
+      std::cerr << "talvek-report: cannot read " << shown(source.logPath) << ": " << error << "\n";
       continue;
     }
     if (child.skippedLines > 0)
-      std::cerr << "talvek-report: " << source.logPath << ": " << child.skippedLines
+      std::cerr << "talvek-report: " << shown(source.logPath) << ": " << child.skippedLines
                 << (child.skippedLines == 1 ? " line" : " lines") << " not understood, skipped (the first is line "
                 << child.firstSkippedLine << ")\n";
     children.push_back(std::move(child));
@@ -93,12 +114,12 @@ int main(int argc, char** argv) {
   if (options.htmlFile) {
     const std::string page = HtmlReport(children, PageOptions{options.allDays, options.sinceDay});
     if (!WriteWhole(*options.htmlFile, page, error)) {
+      error = shown(error);
       std::cerr << "talvek-report: " << error << "\n";
       return 1;
     }
     return 0;
   }
-  const TextStyle style = StyleOfStandardOutput();
   for (std::size_t c = 0; c < children.size(); ++c) {
     if (c > 0) std::cout << "\n";
     std::cout << TextReport(children[c], style, options.allDays);

@@ -134,10 +134,43 @@ std::vector<std::pair<int32_t, std::string>> DateTicks(const TimeAxis& axis) {
   return ticks;
 }
 
+// A point of a day: its value is the part over the whole (questions right
+// over answers, in percent; questions over minutes), kept apart so that days
+// can be pooled.
+struct Point {
+  int32_t day = 0;
+  double part = 0;
+  double whole = 0;
+  double scale = 1;
+  double Value() const { return scale * part / whole; }
+};
+
 struct Series {
   std::size_t kind = 0;
-  std::vector<std::pair<int32_t, double>> points;
+  std::vector<Point> points;
 };
+
+// For each point, the days of the week up to it pooled: what a long span of
+// daily points, each one noisy, means at a glance.
+std::vector<Point> WeekPooled(const std::vector<Point>& points) {
+  std::vector<Point> pooled;
+  std::size_t from = 0;
+  double part = 0, whole = 0;
+  for (const Point& point : points) {
+    part += point.part;
+    whole += point.whole;
+    while (points[from].day <= point.day - 7) {
+      part -= points[from].part;
+      whole -= points[from].whole;
+      ++from;
+    }
+    Point week = point;
+    week.part = part;
+    week.whole = whole;
+    pooled.push_back(week);
+  }
+  return pooled;
+}
 
 std::string LineChart(const ChildProgress& child, const std::vector<Series>& series, double top,
                       const std::vector<double>& valueTicks, const std::string& unit, std::string_view label,
@@ -177,25 +210,34 @@ std::string LineChart(const ChildProgress& child, const std::vector<Series>& ser
     svg += Text(legendX + 28, 18, KindNames[one.kind]);
     legendX += 40 + 8.0 * KindNames[one.kind].size();
   }
-  // The lines, then the points over them.
+  // The lines, then the points over them. Too many days for a point each:
+  // each day's line thin and pale, and over it the week up to each day.
   std::size_t pointCount = 0;
   for (const Series& one : series) pointCount = std::max(pointCount, one.points.size());
-  const bool markers = pointCount <= 120;
+  const bool markers = pointCount <= MostMarkedDays;
+  const auto polyline = [&](const std::vector<Point>& points, const std::string& colour, std::string_view style) {
+    std::string line = "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-linejoin=\"round\"" +
+                       std::string(style) + " points=\"";
+    for (const Point& point : points) line += Number(axis.X(point.day)) + "," + Number(Y(point.Value(), top)) + " ";
+    line.pop_back();
+    return line + "\"/>";
+  };
   for (const Series& one : series) {
     const std::string colour(KindColours[one.kind]);
-    if (one.points.size() > 1) {
-      svg +=
-          "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2.5\" stroke-linejoin=\"round\" points=\"";
-      for (const auto& [day, value] : one.points) svg += Number(axis.X(day)) + "," + Number(Y(value, top)) + " ";
-      svg.pop_back();
-      svg += "\"/>";
-    }
-    if (markers || one.points.size() == 1)
-      for (const auto& [day, value] : one.points)
-        svg += "<circle cx=\"" + Number(axis.X(day)) + "\" cy=\"" + Number(Y(value, top)) + "\" r=\"4\" fill=\"" +
-               colour + "\"><title>" + IsoDate(day) + ", " + std::string(KindNames[one.kind]) + ": " +
-               NumberShown(value) + unit + "</title></circle>";
+    if (one.points.size() > 1 && markers) svg += polyline(one.points, colour, " stroke-width=\"2.5\"");
+    if (one.points.size() > 1 && !markers) svg += polyline(one.points, colour, " stroke-width=\"1\" opacity=\"0.3\"");
   }
+  for (const Series& one : series) {
+    const std::string colour(KindColours[one.kind]);
+    if (one.points.size() > 1 && !markers) svg += polyline(WeekPooled(one.points), colour, " stroke-width=\"2.5\"");
+    if (markers || one.points.size() == 1)
+      for (const Point& point : one.points)
+        svg += "<circle cx=\"" + Number(axis.X(point.day)) + "\" cy=\"" + Number(Y(point.Value(), top)) +
+               "\" r=\"4\" fill=\"" + colour + "\"><title>" + IsoDate(point.day) + ", " +
+               std::string(KindNames[one.kind]) + ": " + NumberShown(point.Value()) + unit + "</title></circle>";
+  }
+  if (!markers)
+    svg += Text(ChartLeft + PlotWidth, 18, "thin: each day; thick: the 7 days up to it", "end", " class=\"tick\"");
   return svg + "</svg>";
 }
 
@@ -209,8 +251,10 @@ std::vector<Series> SeriesOf(const ChildProgress& child, bool shares) {
     for (const DayRecord& day : child.days) {
       const Figures& figures = day.kinds[k].figures;
       if (shares && figures.answered > 0)
-        one.points.emplace_back(day.dayNumber, 100.0 * figures.posed / figures.answered);
-      if (!shares && PerMinute(figures)) one.points.emplace_back(day.dayNumber, *PerMinute(figures));
+        one.points.push_back(
+            Point{day.dayNumber, static_cast<double>(figures.posed), static_cast<double>(figures.answered), 100});
+      if (!shares && PerMinute(figures))
+        one.points.push_back(Point{day.dayNumber, static_cast<double>(figures.timedPosed), figures.timedMinutes, 1});
     }
     all.push_back(one);
   }
@@ -321,7 +365,7 @@ std::string SpeedChartSvg(const ChildProgress& child) {
   const std::vector<Series> series = SeriesOf(child, false);
   double largest = 0;
   for (const Series& one : series)
-    for (const auto& point : one.points) largest = std::max(largest, point.second);
+    for (const Point& point : one.points) largest = std::max(largest, point.Value());
   const double top = NiceAxisTop(largest);
   std::vector<double> ticks;
   const double mantissa = top / std::pow(10.0, std::floor(std::log10(top) + 1e-9));

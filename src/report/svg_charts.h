@@ -35,6 +35,9 @@ inline constexpr int PlotWidth = 760;
 inline constexpr int PlotHeight = 180;
 inline constexpr int PlotInsetX = 12;
 inline constexpr int PlotInsetY = 8;
+// Up to this many days a chart marks each day's point; beyond, it draws each
+// day's line pale and the pooled week up to each day over it.
+inline constexpr std::size_t MostMarkedDays = 120;
 std::string ShareChartSvg(const ChildProgress& child);
 std::string SpeedChartSvg(const ChildProgress& child);
 

@@ -242,6 +242,34 @@ def case_the_page_is_written_to_the_file_or_standard_output(program, work):
     expect(err.endswith("talvek-report: cannot write no/such/dir/page.html: No such file or directory\n"), err)
 
 
+def case_the_page_never_goes_over_a_log(program, work):
+    before = snapshot(work)
+    os.symlink("anna/RESULTS.TXT", os.path.join(work, "link.html"))
+    for target in ("anna/RESULTS.TXT", "link.html", "./ben/../anna/RESULTS.TXT"):
+        code, out, err = run_piped(program, ["--html", target, "ben", "anna"], work)
+        expect_equal(code, 2, "exit code of --html %s" % target)
+        expect_equal(err, "talvek-report: the page would overwrite the results log anna/RESULTS.TXT\n"
+                          "Try 'talvek-report --help' for more.\n", "standard error of --html %s" % target)
+    os.remove(os.path.join(work, "link.html"))
+    expect(snapshot(work) == before, "the logs are unchanged")
+
+
+def case_control_bytes_of_a_name_never_reach_the_terminal(program, work):
+    name = "zo\u00eb\x1b[2J\x07"
+    os.mkdir(os.path.join(work, name))
+    with open(os.path.join(work, name, "RESULTS.TXT"), "wb") as f:
+        f.write(b"Results for TALVEK\r\n\r\n \x1b]0;x\x07\r\n 2027  1 12      add:(3/4)\r\n")
+    code, out, err = run_in_terminal(program, [name, "nobody\x1b[31m"], work, base_env(LANG="C.UTF-8", TERM="xterm"))
+    expect_equal(code, 0, "exit code")
+    expect(out.startswith("\x1b[1mzo\u00eb?[2J?\x1b[0m: 1 day practised".encode()), "the name shown: %r" % out[:40])
+    expect_equal(err, "talvek-report: zo\u00eb?[2J?/RESULTS.TXT: 1 line not understood, skipped (the first is line 3)\n"
+                      "talvek-report: cannot read nobody?[31m/RESULTS.TXT: No such file or directory\n",
+                 "standard error")
+    code, out, err = run_piped(program, [name], work, base_env(LC_ALL="C"))
+    expect(out.startswith(b"zo???[2J?: 1 day practised"), "the name in ASCII: %r" % out[:40])
+    expect(err.startswith("talvek-report: zo???[2J?/RESULTS.TXT"), "the name in ASCII on standard error: %r" % err)
+
+
 def case_the_log_is_only_read(program, work):
     before = snapshot(work)
     for directory in ("anna", "ben", "chloe"):

@@ -3,6 +3,7 @@
 // checked as pixels in a real browser by report_page_tests.py.
 #include <cctype>
 
+#include "report/calendar_date.h"
 #include "report/html_report.h"
 #include "report/svg_charts.h"
 #include "report_support.h"
@@ -102,6 +103,58 @@ TEST(ReportHtml, TheSpeedAxisEndsAtARoundNumber) {
   EXPECT_EQ(NiceAxisTop(10.9), 20);
   EXPECT_EQ(NiceAxisTop(20), 20);
   EXPECT_EQ(NiceAxisTop(51), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// A child of three years, a drill every third day.
+ChildProgress ThreeYears() {
+  ChildProgress child;
+  child.name = "dana";
+  const int32_t first = DayNumber(CivilDate{2024, 3, 6});
+  for (int32_t day = first; day < first + 3 * 365; day += 3) {
+    std::array<SummaryItem, KindCount> items{};
+    items[2] = SummaryItem{true, 10 + (day % 7), 12 + (day % 5)};
+    AddDrill(child, day, 5, items);
+  }
+  return child;
+}
+
+TEST(ReportHtml, ALongCalendarWrapsIntoRowsOfAYearAndKeepsEveryDay) {
+  const ChildProgress child = ThreeYears();
+  const std::string svg = CalendarSvg(child);
+  const int32_t days = child.days.back().dayNumber - child.days.front().dayNumber + 1;
+  EXPECT_EQ(Count(svg, "width=\"12\" height=\"12\""), static_cast<std::size_t>(days));
+  // Rows of 53 weeks: three rows, each starting with its month and year.
+  EXPECT_EQ(Count(svg, ">Mon</text>"), 3u);
+  EXPECT_NE(svg.find(">Mar 2024</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Jan 2025</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Jan 2026</text>"), std::string::npos);
+  // Each cell's date once, in order.
+  std::size_t at = 0;
+  for (int32_t day = child.days.front().dayNumber; day <= child.days.back().dayNumber; ++day) {
+    at = svg.find("<title>" + IsoDate(day) + ":", at);
+    ASSERT_NE(at, std::string::npos) << IsoDate(day);
+  }
+}
+
+TEST(ReportHtml, TheTimeAxisMarksMonthsOrYearsOnALongSpan) {
+  const ChildProgress child = ThreeYears();
+  const std::string shares = ShareChartSvg(child);
+  EXPECT_NE(shares.find(">Jan 2025</text>"), std::string::npos);
+  // Too many days for a point each: the legend's mark only, each day's line
+  // pale, and the pooled week over it.
+  EXPECT_EQ(Count(shares, "<circle"), 1u);
+  EXPECT_EQ(Count(shares, "<polyline"), 2u);
+  EXPECT_EQ(Count(shares, "opacity=\"0.3\""), 1u);
+  EXPECT_NE(shares.find("thin: each day; thick: the 7 days up to it"), std::string::npos);
+  const std::string fewDays = ShareChartSvg(FixtureChild("anna"));
+  EXPECT_EQ(Count(fewDays, "opacity="), 0u);
+  EXPECT_EQ(fewDays.find("thin: each day"), std::string::npos);
+  const std::string speed = SpeedChartSvg(child);
+  EXPECT_NE(speed.find(">Jan 2026</text>"), std::string::npos);
 }
 
 }  // namespace
