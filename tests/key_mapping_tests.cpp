@@ -231,8 +231,14 @@ const SequenceCase sequenceCases[] = {
     {"an input method's text while Ctrl is held: nothing", {ControlDown, "2"}, ""},
     {"Ctrl let go before the next key", {ControlDown, Up{}, KeyStroke{Key2, '2'}, "2", Up{}}, "2"},
     {"a key held, repeating", {KeyStroke{Key2, '2'}, "2", KeyStroke{Key2, '2'}, "2", Up{}}, "22"},
-    {"a dead key gives no text; the next key its own",
-     {KeyStroke{47, Named(47)}, Up{}, KeyStroke{KeyA, 'a'}, "a", Up{}},
+    // SDL names a dead key by its bit alone and reports its accent as text,
+    // without composing: the circumflex is ASCII, the diaeresis a lone byte
+    // of Latin-1 that is no UTF-8.
+    {"a dead circumflex, then e: nothing composed",
+     {KeyStroke{47, KeycodeOfScancodeBit}, "^", Up{}, KeyStroke{ScancodeA + 4, 'e'}, "e", Up{}},
+     "^e"},
+    {"a dead diaeresis, then a: nothing composed",
+     {ShiftDown, KeyStroke{47, KeycodeOfScancodeBit, true}, "\xA8", Up{}, Up{}, KeyStroke{KeyA, 'a'}, "a", Up{}},
      "a"},
     {"Backspace's own text is not taken", {KeyStroke{KeyBackspace, KeycodeBackspace}, "\b", Up{}}, "\b"},
 };
