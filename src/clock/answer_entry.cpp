@@ -9,6 +9,7 @@
 
 #include "clock/elapsed_clock.h"
 #include "core/drill_state.h"
+#include "core/drill_title.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
@@ -30,7 +31,8 @@ constexpr int32_t SaturatedAnswer = 999999999;
 constexpr std::size_t SaturatedDigits = 9;
 
 // Redraws the clock when its text has changed: the old text in the
-// background colour, which wipes it, then the new one.
+// background colour, which wipes it, then the new one. The window's title
+// follows the time check.
 void KeepClockCurrent() {
   ElapsedSince();
   clockDisplay.lastComputed = FormatMinSec(elapsed.minutes, elapsed.seconds);
@@ -41,6 +43,8 @@ void KeepClockCurrent() {
   SetColor(DrillLayout::ClockColour);
   OutTextXY(origin.x, origin.y, clockDisplay.lastComputed);
   clockDisplay.lastDrawn = clockDisplay.lastComputed;
+  // The minutes change only with the clock's text.
+  KeepDrillTitleCurrent();
 }
 
 // Until the clock's second changes, when the clock text may change.

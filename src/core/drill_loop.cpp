@@ -9,6 +9,7 @@
 #include "clock/answer_entry.h"
 #include "clock/elapsed_clock.h"
 #include "core/drill_state.h"
+#include "core/drill_title.h"
 #include "core/operation.h"
 #include "core/question_generator.h"
 #include "core/settings.h"
@@ -74,12 +75,13 @@ bool AskOnce() {
 }  // namespace
 
 void RunDrill() {
+  ShowDrillTitle();
   for (;;) {
     MakeQuestion();
     bool answeredRight = false;
     while (!answeredRight) answeredRight = AskOnce();
     // Also dates the summary line through the current stamp.
     ElapsedSince();
-    if (elapsed.minutes >= settings.durationMinutes) return;
+    if (DrillTimeIsUp()) return;
   }
 }

@@ -15,6 +15,11 @@ inline constexpr int ExitWindowClosed = 130;    // the drill window closed, as C
 // place tells where in the program the check failed.
 [[noreturn]] void RunError(int errorNumber, uint16_t place);
 
+// The drill window was closed, as by its close button: one line on the
+// console that the drill was stopped and nothing recorded, then the end with
+// ExitWindowClosed.
+[[noreturn]] void StopAtWindowClosed();
+
 // The keyboard input has ended (stdin closed or a script ran out): one line on
 // the error stream, then the end with ExitEndOfInput.
 [[noreturn]] void StopAtEndOfInput();

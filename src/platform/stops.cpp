@@ -1,5 +1,5 @@
-// The stops shared by every backend: the run-time error report and the end
-// of keyboard input.
+// The stops shared by every backend: the run-time error report, the drill
+// window closed and the end of keyboard input.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +11,14 @@ void RunError(int errorNumber, uint16_t place) {
   std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.", errorNumber, static_cast<unsigned>(place));
   WriteLine(line);
   ExitProgram(errorNumber);
+}
+
+void StopAtWindowClosed() {
+  // Nothing is written before the drill's own close, which closes the window
+  // first: the settings and the log stay as they were.
+  WriteLine();
+  WriteLine("Drill stopped: its window was closed, and nothing was recorded.");
+  ExitProgram(ExitWindowClosed);
 }
 
 void StopAtEndOfInput() {

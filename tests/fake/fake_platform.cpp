@@ -22,6 +22,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "platform/window_title.h"
 
 namespace {
 constexpr int64_t MsPerDay = 24LL * 60 * 60 * 1000;
@@ -30,6 +31,16 @@ FakePlatform& fake() { return Fake(); }
 
 // The first scripted key, once the clock has reached its time.
 bool KeyDue() { return !fake().keys.empty() && fake().keys.front().atMs <= fake().nowMs; }
+
+// The time at which the open window is closed from outside, or -1.
+int64_t WindowCloseDue() { return FakeWindowOpen() ? fake().windowClosedAtMs : -1; }
+
+// As the real window does whenever the program waits or reads a key: a close
+// that has come ends the program.
+void ServeWindow() {
+  const int64_t closeAt = WindowCloseDue();
+  if (closeAt >= 0 && closeAt <= fake().nowMs) StopAtWindowClosed();
+}
 }  // namespace
 
 FakePlatform& Fake() {
@@ -51,6 +62,8 @@ void ResetFakeAndProgramState() {
   clockDisplay = ClockDisplay{};
   TheScreen() = IndexedScreen{};
 }
+
+bool FakeWindowOpen() { return fake().windowOpens > fake().windowCloses; }
 
 void SetFakeClock(int year, int month, int day, int hour, int minute, int second, int hundredths) {
   fake().baseYear = year;
@@ -133,9 +146,19 @@ std::string ReadLine() {
   return line;
 }
 
-bool KeyPressed() { return KeyDue(); }
+bool KeyPressed() {
+  ServeWindow();
+  return KeyDue();
+}
 
 uint8_t ReadKey() {
+  ServeWindow();
+  // Waiting for a key that comes after the window is closed.
+  const int64_t closeAt = WindowCloseDue();
+  if (closeAt >= 0 && (fake().keys.empty() || fake().keys.front().atMs > closeAt)) {
+    fake().nowMs = closeAt;
+    ServeWindow();
+  }
   if (fake().keys.empty()) StopAtEndOfInput();
   const FakeKey key = fake().keys.front();
   fake().keys.pop_front();
@@ -144,10 +167,16 @@ uint8_t ReadKey() {
 }
 
 bool WaitForKey(int timeout_ms) {
+  ServeWindow();
   if (KeyDue()) return true;
-  // Nothing more will ever be pressed: a real keyboard would wait for ever.
-  if (fake().keys.empty()) StopAtEndOfInput();
-  fake().nowMs = std::min(fake().nowMs + timeout_ms, fake().keys.front().atMs);
+  int64_t wakeAt = fake().nowMs + timeout_ms;
+  if (!fake().keys.empty()) wakeAt = std::min(wakeAt, fake().keys.front().atMs);
+  if (const int64_t closeAt = WindowCloseDue(); closeAt >= 0) wakeAt = std::min(wakeAt, closeAt);
+  // Nothing more will ever be pressed nor closed: a real keyboard would wait
+  // for ever.
+  if (fake().keys.empty() && WindowCloseDue() < 0) StopAtEndOfInput();
+  fake().nowMs = wakeAt;
+  ServeWindow();
   return KeyDue();
 }
 
@@ -155,6 +184,12 @@ void Sound(int tone_hz) { fake().sounds.push_back(SoundEvent{SoundEvent::Tone, t
 void NoSound() { fake().sounds.push_back(SoundEvent{SoundEvent::Off, 0}); }
 void Delay(int pause_ms) {
   fake().sounds.push_back(SoundEvent{SoundEvent::Pause, pause_ms});
+  // The window is served during the pause: a close ends it there.
+  const int64_t closeAt = WindowCloseDue();
+  if (closeAt >= 0 && closeAt <= fake().nowMs + pause_ms) {
+    fake().nowMs = std::max(fake().nowMs, closeAt);
+    ServeWindow();
+  }
   fake().nowMs += pause_ms;
 }
 
@@ -201,6 +236,8 @@ bool OpenGraphicsWindow(std::string& whyNot) {
 }
 
 void CloseGraphicsWindow() { ++fake().windowCloses; }
+
+void SetWindowTitle(std::string_view title) { fake().windowTitles.emplace_back(title); }
 
 std::string DataFilePath(std::string_view name) {
   const std::filesystem::path here{name};

@@ -1,8 +1,9 @@
 #pragma once
 // The test platform, linked in place of the real backends: it scripts keys
 // and lines, owns the clock, records tones and pauses, captures the console
-// with its colours, answers random draws, and turns the program's exit into
-// an exception the test catches. The indexed screen is the program's own.
+// with its colours and the window's titles, answers random draws, closes the
+// window when told, and turns the program's exit into an exception the test
+// catches. The indexed screen is the program's own.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -55,6 +56,11 @@ struct FakePlatform {
 
   bool windowAvailable = true;
   int windowOpens = 0, windowCloses = 0;
+  // The window's titles in the order they were set.
+  std::vector<std::string> windowTitles;
+  // When the open window is closed from outside (its close button), at the
+  // first wait or key read from that clock time on; -1: never.
+  int64_t windowClosedAtMs = -1;
 
   std::filesystem::path dataDir;  // where DataFilePath looks after the current directory
 };
@@ -74,6 +80,9 @@ void TypeLine(std::string_view line);
 
 // Runs the program with these parameters and returns its exit code.
 int RunProgram(const std::vector<std::string>& parameters);
+
+// The drill window is open.
+bool FakeWindowOpen();
 
 // The console text after the last ClearScreen.
 std::string ScreenText();

@@ -1,6 +1,7 @@
 // The drill window: shows the indexed screen through the window's own surface
-// (scaled here, so no GPU stack is ever loaded), turns key presses into the
-// PC's codes, and treats the window being closed as a stop from outside.
+// (scaled here, so no GPU stack is ever loaded), turns key presses and the
+// text the layout types into the PC's codes, and treats the window being
+// closed as a stop from outside.
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
@@ -18,6 +19,8 @@
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_services.h"
+#include "platform/sdl/window_icon.h"
+#include "platform/window_title.h"
 
 // The key table speaks SDL's numbers.
 static_assert(key_mapping::ScancodeF1 == SDL_SCANCODE_F1 && key_mapping::ScancodeF12 == SDL_SCANCODE_F12 &&
@@ -37,7 +40,11 @@ static_assert(key_mapping::ScancodeKeypadDivide == SDL_SCANCODE_KP_DIVIDE &&
               key_mapping::ScancodeKeypad0 == SDL_SCANCODE_KP_0 &&
               key_mapping::ScancodeKeypadPeriod == SDL_SCANCODE_KP_PERIOD);
 static_assert(key_mapping::KeycodeBackspace == SDLK_BACKSPACE && key_mapping::KeycodeTab == SDLK_TAB &&
-              key_mapping::KeycodeReturn == SDLK_RETURN && key_mapping::KeycodeEscape == SDLK_ESCAPE);
+              key_mapping::KeycodeReturn == SDLK_RETURN && key_mapping::KeycodeEscape == SDLK_ESCAPE &&
+              key_mapping::KeycodeDelete == SDLK_DELETE && key_mapping::KeycodeOfScancodeBit == SDLK_SCANCODE_MASK);
+static_assert(key_mapping::ScancodeA == SDL_SCANCODE_A && key_mapping::Scancode1 == SDL_SCANCODE_1 &&
+              key_mapping::Scancode0 == SDL_SCANCODE_0 && key_mapping::ScancodeReturn == SDL_SCANCODE_RETURN &&
+              key_mapping::ScancodeSlash == SDL_SCANCODE_SLASH);
 
 namespace {
 
@@ -48,6 +55,8 @@ struct DrillWindow {
   bool fullScreen = false;
   bool presentWhole = true;  // exposed, resized or new: everything is drawn again
   std::deque<uint8_t> keys;  // PC codes not yet read
+  key_mapping::KeyTranslation keyState;
+  std::string title = "TALVEK";
   // What the window shows now, to draw only the rows that changed.
   std::array<uint8_t, ScreenWidth * ScreenHeight> shownPixels{};
   uint32_t shownColours[16] = {};
@@ -154,20 +163,45 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) ToggleFullScreen();
     return;
   }
+  // The right Alt key is AltGr (key_mapping.h).
   const uint16_t mod = key.keysym.mod;
-  const key_mapping::PcKeyCodes codes = key_mapping::PcCodesOf(
-      {key.keysym.scancode, key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CAPS) != 0, (mod & KMOD_CTRL) != 0});
+  const key_mapping::PcKeyCodes codes = key_mapping::KeyDown(
+      drill.keyState,
+      {key.keysym.scancode, key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_LALT) != 0});
   for (int i = 0; i < codes.count; ++i) drill.keys.push_back(codes.codes[i]);
+}
+
+void HandleKeyUp(const SDL_KeyboardEvent& key) {
+  key_mapping::KeyUp(drill.keyState, (key.keysym.mod & KMOD_CTRL) != 0, (key.keysym.mod & KMOD_LALT) != 0);
+}
+
+// The character that the layout typed for the last key.
+void HandleText(const SDL_TextInputEvent& text) {
+  for (const char code : key_mapping::TextTyped(drill.keyState, text.text))
+    drill.keys.push_back(static_cast<uint8_t>(code));
+}
+
+// The icon, drawn in code: no file to read as the window opens.
+void SetIcon() {
+  using window_icon::IconSize;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, IconSize, IconSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  for (int y = 0; y < IconSize; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
+    for (int x = 0; x < IconSize; ++x) row[x] = window_icon::IconPixel(x, y);
+  }
+  SDL_SetWindowIcon(drill.window, icon);
+  SDL_FreeSurface(icon);
 }
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      ExitProgram(ExitWindowClosed);
+      StopAtWindowClosed();
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          ExitProgram(ExitWindowClosed);
+          StopAtWindowClosed();
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -182,6 +216,12 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      HandleKeyUp(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(event.text);
       break;
     default:
       break;
@@ -198,8 +238,9 @@ void HandleWaitingEvents() {
 void SetSdlHints() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The drill takes key presses, never composed text: without this the X
-  // input method parses the locale's whole compose table, half the start-up.
+  // The drill takes the characters that single keys type, never composed
+  // text: without this the X input method parses the locale's whole compose
+  // table, half the start-up, and a dead key would hold back the next key.
   SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
@@ -229,18 +270,23 @@ bool OpenGraphicsWindow(std::string& whyNot) {
   int factor = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = scaling::InitialFactor(usable.w, usable.h);
-  drill.window = SDL_CreateWindow("TALVEK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * factor,
-                                  ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
+  drill.window = SDL_CreateWindow(drill.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * factor, ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
   if (!drill.window) {
     whyNot = WhyNot();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
-  SDL_StopTextInput();  // keys come as key presses; no input method is needed
+  SetIcon();
+  // The characters that the layout types come as text input (key_mapping.h).
+  // SDL has it on from its start; with the compose table empty (above) a key
+  // gives its text at once.
+  SDL_StartTextInput();
   drill.fullScreen = false;
   drill.presentWhole = true;
   drill.keys.clear();
+  drill.keyState = {};
   return true;
 }
 
@@ -256,6 +302,11 @@ void CloseGraphicsWindow() {
 }
 
 bool WindowIsOpen() { return drill.window != nullptr; }
+
+void SetWindowTitle(std::string_view title) {
+  drill.title = title;
+  if (drill.window) SDL_SetWindowTitle(drill.window, drill.title.c_str());
+}
 
 void ServeWindowFor(int wait_ms, bool stopAtKey) {
   if (!drill.window) return;

@@ -43,12 +43,16 @@ def eight_bit(six_bit_level):
 
 
 class XServer:
-    """Xvfb on the first free display number, found by the server itself."""
+    """Xvfb on the first free display number, found by the server itself.
+    With keep_keymap, the server keeps a keyboard layout that setxkbmap set
+    after setxkbmap has gone (Xvfb resets itself when its last client leaves,
+    unless told not to)."""
 
-    def __init__(self, width=800, height=600):
+    def __init__(self, width=800, height=600, keep_keymap=False):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp"]
+            + (["-noreset"] if keep_keymap else []),
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -203,10 +207,12 @@ class Program:
 
 
 def find_window(x_server, program, name):
-    """The X id of the program's visible window of that name, once it shows."""
+    """The X id of the program's visible window whose title begins with that
+    name, once it shows. (The drill window's title begins with TALVEK and
+    goes on to say what to do.)"""
     deadline = time.monotonic() + WAIT_S
     while time.monotonic() < deadline:
-        found = x_server.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % name)
+        found = x_server.run("xdotool", "search", "--onlyvisible", "--name", "^%s" % name)
         ids = found.stdout.split() if found is not None else []
         if ids and found.returncode == 0:
             return int(ids[0])
@@ -214,6 +220,31 @@ def find_window(x_server, program, name):
               % (program.process.returncode, program.text()[-2000:]))
         time.sleep(0.1)
     raise AssertionError("no window named %s showed; the terminal showed:\n%r" % (name, program.text()[-2000:]))
+
+
+def window_title(x_server, window):
+    """The window's title (its WM_NAME) now, or None when it cannot be read."""
+    found = x_server.run("xdotool", "getwindowname", str(window))
+    if found is None or found.returncode != 0:
+        return None
+    return found.stdout.decode("utf-8").rstrip("\n")
+
+
+def window_icon(x_server, window):
+    """The window's icon as _NET_WM_ICON holds it: (width, height, [ARGB
+    pixels, row by row]), or None when the window has none."""
+    # As plain numbers (xprop draws an icon in characters by default).
+    found = x_server.run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c", " = $0+\\n",
+                         "_NET_WM_ICON")
+    if found is None or found.returncode != 0:
+        return None
+    _, separator, values = found.stdout.decode().partition(" = ")
+    fields = [field.strip() for field in values.split(",")] if separator else []
+    if len(fields) < 2 or not all(field.isdigit() for field in fields):
+        return None
+    numbers = [int(field) for field in fields]
+    width, height = numbers[0], numbers[1]
+    return width, height, numbers[2:2 + width * height]
 
 
 def press_keys(x_server, window, *keys):

@@ -3,11 +3,13 @@ a window on an X server of its own, with keys sent to the window.
 
 One-minute division drill, 1 / 1 only, sound on, usage count 4, no results
 log yet. One wrong answer, then right answers, each sent once the question
-stands alone in the box, until the first right answer after the minute ends
-the drill. Then: the exit code, the settings file with the count raised, the
-results log byte for byte, the tones read back from SDL's disk audio file in
-order, and the summary line last on the terminal, in yellow. The first
-screenshot is checked at the drill screen's fixed places.
+stands alone in the box, until shortly before the minute is up; then a pause
+past the minute, in which the window's title turns from what to do and for
+how long to the time being up, and the right answer that ends the drill.
+Then: the exit code, the settings file with the count raised, the results
+log byte for byte, the tones read back from SDL's disk audio file in order,
+and the summary line last on the terminal, in yellow. The first screenshot
+is checked at the drill screen's fixed places.
 
 Usage: short_drill.py PATH_TO_TALVEK
 """
@@ -21,12 +23,21 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 
 from drill_window import (WAIT_S, PlayDirectory, Program, XServer, check, check_equal, eight_bit, find_window,
-                          notes_of, press_keys, read_samples, take_screenshot)
+                          notes_of, press_keys, read_samples, take_screenshot, window_title)
 
 # Usage count 4; division only; operands 1 to 1; 1 minute; sound on.
 SETTINGS = bytes([0x04, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01])
 SETTINGS_AFTER = bytes([0x05, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01])
 DRILL_MINUTES = 1
+
+# The window's title while the minute runs, and once it is up.
+RUNNING_TITLE = "TALVEK: type each answer and press Enter. The drill lasts 1 minute."
+TIME_UP_TITLE = "TALVEK: the time is up. The next right answer ends the drill."
+# Seconds after the program's start: the last right answer sent before the
+# minute, and when the one that ends the drill is sent (the drill's clock
+# starts a little after the program).
+LAST_ANSWER_IN_TIME_S = 55
+ANSWER_AFTER_THE_TIME_S = 62
 
 # The drill's colours as its palette programs them (red, green, blue, 0-63).
 PALETTE = [(0, 0, 0), (31, 0, 0), (31, 0, 31), (31, 0, 63), (63, 0, 0), (0, 32, 0), (0, 31, 31), (63, 0, 32),
@@ -151,6 +162,18 @@ def wait_for_question_again(x_server, window, program, question_ink):
     raise AssertionError("the question did not show again; the terminal showed:\n%r" % program.text()[-2000:])
 
 
+def wait_for_title(x_server, window, title):
+    """Waits until the window's title is that one."""
+    deadline = time.monotonic() + 10
+    shown = None
+    while time.monotonic() < deadline:
+        shown = window_title(x_server, window)
+        if shown == title:
+            return
+        time.sleep(0.1)
+    raise AssertionError("the window's title is %r, not %r" % (shown, title))
+
+
 def window_exists(x_server, window):
     found = x_server.run("xdotool", "getwindowname", str(window))
     return found is None or found.returncode == 0  # no answer in time: it may still be there
@@ -206,10 +229,12 @@ def main():
         print("window %d: %d x %d pixels, scaled by %d" % (window, shot.width, shot.height, shot.factor))
         check_drill_screen(shot)
         first_colour = check_question_alone(question_ink)
+        check_equal(window_title(x_server, window), RUNNING_TITLE, "the window's title as the drill starts")
 
         press_keys(x_server, window, "2", "Return")
         next_answer = time.monotonic() + 0.8
         right_answers = 0
+        title_turned = False
         while True:
             time.sleep(max(0.0, next_answer - time.monotonic()))
             colour = wait_for_question_again(x_server, window, program, question_ink)
@@ -217,6 +242,12 @@ def main():
                 break
             if right_answers == 0:
                 check_equal(colour, first_colour, "the colour of the question asked again after a wrong answer")
+            if not title_turned and time.monotonic() - started >= LAST_ANSWER_IN_TIME_S:
+                # The question waits past the minute; the title says so.
+                check_equal(window_title(x_server, window), RUNNING_TITLE, "the title before the minute is up")
+                time.sleep(max(0.0, started + ANSWER_AFTER_THE_TIME_S - time.monotonic()))
+                wait_for_title(x_server, window, TIME_UP_TITLE)
+                title_turned = True
             press_keys(x_server, window, "1", "Return")
             right_answers += 1
             next_answer = time.monotonic() + 0.5
@@ -226,6 +257,7 @@ def main():
         last_day = datetime.date.today()
         print("%d right answers after the wrong one; the program ran %.1f s" % (right_answers, ran_s))
         check_equal(exit_code, 0, "the exit code")
+        check(title_turned, "the drill ended before its title was seen to turn")
         check(ran_s >= 60 * DRILL_MINUTES, "the drill ended after %.1f s, before its minute" % ran_s)
 
         check_equal(play.read("TALVEK.CFG"), SETTINGS_AFTER, "TALVEK.CFG after the drill")

@@ -39,6 +39,8 @@ class TheDrillUnderFaults(FaultTest):
         play.close_window(window)
         self.assertStopped(play, 130)
         self.assertFilesUnchanged(play, before)
+        # The terminal says what became of the drill, on a line of its own.
+        self.assertIn("\r\nDrill stopped: its window was closed, and nothing was recorded.\r\n", play.text())
 
     def test_no_display(self):
         play = self.play({"TALVEK.CFG": CFG_LONG_DRILL, "RESULTS.TXT": RESULTS})
