@@ -1,7 +1,6 @@
 // The graphics device's built-in 8 x 8 font, as the drill clock uses it.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,15 +23,21 @@ int InkPixels(const std::vector<uint8_t>& glyph) {
 }
 
 TEST(BuiltinFont, TheClockCharactersHaveInkApartFromTheirNeighbours) {
-  std::set<std::vector<uint8_t>> distinct;
-  for (const char c : std::string("0123456789:")) {
+  const std::string characters = "0123456789:";
+  std::vector<std::vector<uint8_t>> glyphs;
+  for (const char c : characters) {
     const std::vector<uint8_t> glyph = GlyphOf(c);
     EXPECT_GE(InkPixels(glyph), c == ':' ? 2 : 8) << c;
     // The outer columns stay empty, so that "MM:SS" reads as five characters.
     for (const uint8_t row : glyph) EXPECT_EQ(row & 0x81, 0) << c;
-    distinct.insert(glyph);
+    glyphs.push_back(glyph);
   }
-  EXPECT_EQ(distinct.size(), 11u);
+  // Each differs from every other. (Compared in pairs, not gathered in an
+  // ordered set: g++ 12 at -O3 reports a false -Wstringop-overread in the
+  // ordering of vectors.)
+  for (std::size_t i = 0; i < glyphs.size(); ++i)
+    for (std::size_t j = i + 1; j < glyphs.size(); ++j)
+      EXPECT_NE(glyphs[i], glyphs[j]) << characters[i] << " and " << characters[j];
 }
 
 TEST(BuiltinFont, TheColonIsTwoDotsOneAboveTheOther) {

@@ -89,7 +89,11 @@ TEST_F(TextViewer, ALongLineKeepsItsFirst255Characters) {
   const std::string long_line = std::string(250, 'a') + std::string(50, 'b');
   WriteFileBytes("LONG.TXT", long_line + "\nnext\n");
   EXPECT_EQ(View("LONG.TXT"), 0);
-  EXPECT_EQ(Fake().transcript, "\f" + std::string(250, 'a') + "bbbbb\nnext\n\n");
+  // Appended piece by piece: g++ 12 at -O2 and above reports a false
+  // -Wrestrict for a literal put in front of a string (GCC bug 105329).
+  std::string shown = "\f";
+  shown.append(250, 'a').append("bbbbb\nnext\n\n");
+  EXPECT_EQ(Fake().transcript, shown);
 }
 
 TEST_F(TextViewer, AFileThatCannotBeOpenedIsSaidInOneLineAndEndsWithZero) {

@@ -26,8 +26,14 @@ void ReadTimeInto(ClockStamp& stamp) {
   stamp.hundredths = time.hundredths;
 }
 
-// Two digits for 0 to 9, the plain text otherwise.
-std::string TwoDigits(int16_t value) { return value >= 0 && value <= 9 ? "0" + IntToText(value) : IntToText(value); }
+// Two digits for 0 to 9, the plain text otherwise. The two digits are made
+// as they are, not by putting "0" in front of a text: g++ 12 inlines that
+// insertion with a copy it cannot prove free of overlap and reports a
+// -Wrestrict warning that is false (GCC bug 105329), at -O2 and above.
+std::string TwoDigits(int16_t value) {
+  if (value >= 0 && value <= 9) return {'0', static_cast<char>('0' + value)};
+  return IntToText(value);
+}
 }  // namespace
 
 void MarkStart() {
