@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Sets up what is missing (the test tools too), builds TALVEK and runs every
-# test: the scenario tests, the end-to-end tests of the built program in a
-# pseudo-terminal and in a real window under Xvfb; then the suite again under
-# the sanitizers, and the fuzz targets for a fixed time.
+# Sets up what is missing (the test tools too), builds TALVEK with every
+# warning an error and runs every test: the scenario tests, the end-to-end
+# tests of the built program in a pseudo-terminal and in a real window under
+# Xvfb; then the suite again under the sanitizers, the fuzz targets for a
+# fixed time, the Debian package (built, checked, installed, run and removed
+# again) and the build matrix (g++ Release, g++ with Debian's flags, clang
+# Release, each warning-free).
 # While developing, the quick tier is enough:  ctest --test-dir build -L quick
 set -euo pipefail
 
@@ -26,11 +29,15 @@ finish_build() { # NAME PID: waits for the build, shows its output if it failed
   fi
 }
 build_in_background asan bash -c "cmake -S '$top' -B '$top/build-asan' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALVEK_SANITIZE=ON && cmake --build '$top/build-asan' --parallel"
+  -DTALVEK_SANITIZE=ON -DTALVEK_WERROR=ON && cmake --build '$top/build-asan' --parallel"
 asan_pid=$!
 build_in_background fuzz bash -c "CC=clang CXX=clang++ cmake -S '$top/fuzz' -B '$top/build-fuzz' -G Ninja \
   && cmake --build '$top/build-fuzz' --parallel"
 fuzz_pid=$!
+# The builds of users and packagers, each with -Werror and warning-free, at a
+# lower priority than the tests.
+build_in_background matrix nice -n 10 "$top/scripts/build_matrix.sh" "$top/build-matrix"
+matrix_pid=$!
 
 (cd "$top/build" && ctest --output-on-failure --parallel "$(nproc)")
 
@@ -49,3 +56,10 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 # The fuzz targets (clang's libFuzzer), a fixed 60 s each on their seed corpora, side by side.
 finish_build fuzz "$fuzz_pid"
 "$top/fuzz/run.sh" "$top/build-fuzz" 60
+
+# The Debian package: made, checked with lintian, installed on this machine,
+# the installed program, man pages and launcher run, and removed again.
+"$top/scripts/package_test.sh" "$top/build-package"
+
+finish_build matrix "$matrix_pid"
+cat "$logs/matrix.log"

@@ -6,17 +6,22 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core)
+build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core librsvg2-bin)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-xkb-utils imagemagick sox python3
-  python3-pexpect clang libclang-rt-14-dev tmux)
+  python3-pexpect clang libclang-rt-14-dev tmux
+  dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db)
 test_packages+=(chromium mandoc)  # talvek-report: its page rendered in a browser, its man page linted
 
 bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb)
 
 packages=("${build_packages[@]}")
+# A developer's build (--test) builds the tests and treats every warning as an
+# error. A player's first build (run.sh) leaves the tests out, so it needs no
+# test packages; a build folder made by --test keeps them.
+options=()
 for option in "$@"; do
   case "$option" in
-    --test) packages+=("${test_packages[@]}") ;;
+    --test) packages+=("${test_packages[@]}"); options=(-DTALVEK_TESTS=ON -DTALVEK_WERROR=ON) ;;
     --bench) packages+=("${bench_packages[@]}") ;;
     *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
   esac
@@ -36,6 +41,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
+# Nothing of the configuration or the build is shown when all is up to date,
+# so that the banner is the first thing a child sees; a build that has work to
+# do shows its progress, and a failure shows everything it printed.
 build=${TALVEK_BUILD_DIR:-$top/build}
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel
+if ((${#options[@]} == 0)) && [[ ! -e $build/CMakeCache.txt ]]; then options=(-DTALVEK_TESTS=OFF); fi
+if ! configured=$(cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" 2>&1); then
+  printf '%s\n' "$configured" >&2
+  exit 1
+fi
+cmake --build "$build" --parallel |
+  sed -u -e '/^\[0\/[0-9]*\] Re-checking globbed directories\.\.\.$/d' -e '/^ninja: no work to do\.$/d'
