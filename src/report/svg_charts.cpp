@@ -308,7 +308,7 @@ std::string CalendarSvg(const ChildProgress& child) {
       }
       if (!month) continue;
       std::string name = MonthAbbreviation(month->month);
-      if (withYear) name += " " + std::to_string(month->year);
+      if (withYear) name.append(" ").append(std::to_string(month->year));  // not " " + ...: g++ 12's false -Wrestrict
       yearShown = yearShown || withYear;
       svg += Text(CalendarLeft + column * CalendarPitch, top + 12, name, "start", " class=\"tick\"");
     }
