@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package, end to end: builds it as a packager would (Debian's
 # compiler flags, build type None, no tests) and makes it with CPack; checks
-# its name, fields and contents, every man page in it (mandoc -Tlint,
-# groff -ww), its menu entries (desktop-file-validate) and the whole package
-# (lintian, no errors); installs it with apt-get, runs the installed program
+# its name, fields and contents, its menu entries (desktop-file-validate) and
+# the whole package (lintian, no errors); installs it with apt-get, checks
+# every man page in it (mandoc -Tlint, groff -ww), runs the installed program
 # and launcher (tests/e2e/package/installed.py) and a short drill of the
 # installed program in a window (tests/e2e/drill/short_drill.py), and removes
 # it again. Called by test.sh after the suite; it needs root or sudo, since it
@@ -88,14 +88,11 @@ head -n1 "$work/root/usr/share/talvek/TALVEK.DOC" | grep -qx "TALVEK $version - 
 grep -q "Files: TALVEK.FNT" "$work/root/usr/share/doc/talvek/copyright" ||
   fail "the copyright file does not cover TALVEK.FNT"
 
-# --- every man page, every menu entry ------------------------------------------
-mapfile -d '' pages < <(find "$work/root/usr/share/man" -type f -name '*.gz' -print0)
-"$top/scripts/lint_man_pages.sh" "${pages[@]}" || fail "the man pages are not clean"
+# --- every menu entry (the man pages are checked once installed) -------------
 for page in talvek.6 talvek-launch.6; do
   zcat "$work/root/usr/share/man/man6/$page.gz" | grep -q "^\.TH .*\"TALVEK $version\"" ||
     fail "$page does not name version $version"
 done
-echo "package test: ${#pages[@]} man pages clean (mandoc -Tlint, groff -ww)"
 for entry in "$work"/root/usr/share/applications/*.desktop; do
   validated=$(desktop-file-validate "$entry" 2>&1) || validated+=" (exit $?)"
   [[ -z $validated ]] || fail "desktop-file-validate ${entry##*/}: $validated"
@@ -127,6 +124,11 @@ fi
 installed=1
 (cd "$(dirname "$deb")" && quietly $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=900 "./${deb##*/}")
 [[ $(dpkg-query -W -f='${Version}' talvek) == "$version" ]] || fail "talvek $version is not installed"
+# Every man page of the package, installed, so that the pages' references to
+# one another are found as man finds them.
+mapfile -t pages < <(dpkg -L talvek | grep '^/usr/share/man/man./')
+"$top/scripts/lint_man_pages.sh" "${pages[@]}" || fail "the man pages are not clean"
+echo "package test: ${#pages[@]} man pages clean (mandoc -Tlint, groff -ww)"
 /usr/bin/python3 "$top/tests/e2e/package/installed.py" "$version"
 /usr/bin/python3 "$top/tests/e2e/drill/short_drill.py" /usr/bin/talvek >"$work/drill.log" 2>&1 ||
   { cat "$work/drill.log" >&2; fail "the short drill of the installed program failed"; }
