@@ -76,6 +76,37 @@ TEST_F(WholeDrillTest, ADrillCountsItselfPlaysTheTuneAndLogsItsSummary) {
   EXPECT_EQ(Fake().windowCloses, 1);
 }
 
+// The close is one step: a stop from outside during the closing tune cuts the
+// tune short, and ends the program only after the count and the summary line
+// are written, with 128 plus its number.
+TEST_F(WholeDrillTest, AStopDuringTheClosingTuneCutsItShortAndTheCloseStillEnds) {
+  Prepare(SettingsBytes(4, 0, true));
+  Fake().stopSignal = 15;
+  Fake().stopAtPause = 1;  // the "correct" feedback's is the first
+  PressKeysAt(Start() + 60 * Second_ms, "15\r");
+  EXPECT_EQ(RunProgram({}), ExitInterruptBase + 15);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), SettingsBytes(5, 0, true));
+  const std::string summary = " 2026 12 22      add:(1/1)";
+  const std::string log = ReadFileBytes("RESULTS.TXT");
+  EXPECT_EQ(log.substr(log.size() - summary.size() - 2), summary + "\r\n");
+  EXPECT_EQ(ScreenText(), "\n" + summary + "\n");
+  EXPECT_EQ(Fake().textColour, 7);
+  EXPECT_EQ(Fake().sounds, (std::vector<SoundEvent>{Tone(880), Pause(250), Off, Tone(220), Pause(0), Off}));
+  EXPECT_EQ(Fake().heldSteps, 1);
+}
+
+// A stop before the close (here during the "correct" feedback) changes no file.
+TEST_F(WholeDrillTest, AStopBeforeTheCloseChangesNoFile) {
+  Prepare(SettingsBytes(4, 0, true));
+  Fake().stopSignal = 2;
+  Fake().stopAtPause = 0;
+  PressKeysAt(Start() + 60 * Second_ms, "15\r");
+  EXPECT_EQ(RunProgram({}), ExitInterruptBase + 2);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), SettingsBytes(4, 0, true));
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT").find("add:("), std::string::npos);
+  EXPECT_EQ(Fake().heldSteps, 0);
+}
+
 TEST_F(WholeDrillTest, SoundOffPlaysNoTuneAndTheCountWrapsToZero) {
   Prepare(SettingsBytes(0xFF, 0xFF, false));
   PressKeysAt(Start() + 60 * Second_ms, "15\r");

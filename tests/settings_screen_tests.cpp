@@ -88,6 +88,26 @@ TEST_F(SettingsScreen, AChangeIsShownSavedAndLoggedThenYEndsTheProgram) {
             " 2026  3 14  Quest ( add mul )   min: 3  max: 15  dur: 10  sound: off\r\n");
 }
 
+// The save and its parameter line are one step: a stop from outside that
+// comes while it runs ends the program with 128 plus its number only after
+// both are written, before the exit question.
+TEST_F(SettingsScreen, AStopDuringTheSaveComesAfterTheParameterLine) {
+  WriteFileBytes("TALVEK.CFG", StoredBytes);
+  WriteFileBytes("RESULTS.TXT", "old log\r\n");
+  Fake().stopSignal = 15;
+  Fake().stopAtHold = true;
+  ScriptEditingPass("YnyN", "3", "15", "10", 'n');
+  PressKeys("ny");
+
+  EXPECT_EQ(RunProgram({"/C"}), 128 + 15);
+
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), "\x07\x00\x01\x00\x01\x00\x03\x0F\x0A\x00"s);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"),
+            "old log\r\n 2026  3 14  Quest ( add mul )   min: 3  max: 15  dur: 10  sound: off\r\n");
+  EXPECT_EQ(Fake().transcript.find(ExitQuestion), std::string::npos);
+  EXPECT_EQ(Fake().heldSteps, 1);
+}
+
 TEST_F(SettingsScreen, NoChangeWritesNothingAndTheExitQuestionFollowsOnTheNextLine) {
   // Two bytes too many: a save would cut them off.
   const std::string long_file = StoredBytes + "\x55\x66"s;

@@ -16,17 +16,23 @@ constexpr int ClosingNote_ms = 300;
 
 }  // namespace
 
+// The count, the summary line in the log and on the console are one step: a
+// stop from outside that comes meanwhile cuts the tune short, and ends the
+// program only once the summary line is written.
 void CloseDrill() {
   CloseGraph();
+  HoldStops();
   ++settings.usageCount;  // 16-bit: 65535 wraps to 0
   SaveSettings();
   if (settings.soundOn) {
     for (const int tone_hz : ClosingTune_hz) {
+      if (StopIsWaiting()) break;
       Sound(tone_hz);
       Delay(ClosingNote_ms);
     }
     NoSound();
   }
   AppendDrillSummary();
+  ReleaseStops();
   ExitProgram(0);
 }

@@ -131,8 +131,12 @@ void RunSettingsScreen() {
     ReadLine();
   }
   if (settingsChanged) {
+    // One step: a stop from outside cannot leave the settings saved without
+    // their parameter line.
+    HoldStops();
     SaveSettings();
     AppendParameterLine();
+    ReleaseStops();
   }
   WriteLine();
   Write("Exit to DOS y/n (hit n to begin a TALVEK session): ");

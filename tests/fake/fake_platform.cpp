@@ -182,7 +182,17 @@ bool WaitForKey(int timeout_ms) {
 
 void Sound(int tone_hz) { fake().sounds.push_back(SoundEvent{SoundEvent::Tone, tone_hz}); }
 void NoSound() { fake().sounds.push_back(SoundEvent{SoundEvent::Off, 0}); }
+namespace {
+void StopComes() {
+  if (!fake().stopsHeld) ExitProgram(ExitInterruptBase + fake().stopSignal);
+  if (fake().heldStop == 0) fake().heldStop = fake().stopSignal;
+}
+}  // namespace
+
 void Delay(int pause_ms) {
+  const int index = fake().pausesSoFar++;
+  if (fake().stopSignal != 0 && index == fake().stopAtPause) StopComes();
+  if (fake().heldStop != 0) pause_ms = 0;  // a waiting stop ends the pause at once
   fake().sounds.push_back(SoundEvent{SoundEvent::Pause, pause_ms});
   // The window is served during the pause: a close ends it there.
   const int64_t closeAt = WindowCloseDue();
@@ -193,16 +203,30 @@ void Delay(int pause_ms) {
   fake().nowMs += pause_ms;
 }
 
+void HoldStops() {
+  fake().stopsHeld = true;
+  ++fake().heldSteps;
+  if (fake().stopSignal != 0 && fake().stopAtHold) StopComes();
+}
+
+bool StopIsWaiting() { return fake().heldStop != 0; }
+
+void ReleaseStops() {
+  fake().stopsHeld = false;
+  const int stop = fake().heldStop;
+  fake().heldStop = 0;
+  if (stop != 0) ExitProgram(ExitInterruptBase + stop);
+}
+
 DateReading GetDate() {
   using namespace std::chrono;
   const sys_days base = year_month_day{year{fake().baseYear}, month{static_cast<unsigned>(fake().baseMonth)},
                                        day{static_cast<unsigned>(fake().baseDay)}};
   const sys_days today = base + days{fake().nowMs / MsPerDay};
   const year_month_day date{today};
-  return DateReading{static_cast<uint16_t>(static_cast<int>(date.year())),
-                     static_cast<uint16_t>(static_cast<unsigned>(date.month())),
-                     static_cast<uint16_t>(static_cast<unsigned>(date.day())),
-                     static_cast<uint16_t>(weekday{today}.c_encoding())};
+  return DateReading{
+      static_cast<uint16_t>(static_cast<int>(date.year())), static_cast<uint16_t>(static_cast<unsigned>(date.month())),
+      static_cast<uint16_t>(static_cast<unsigned>(date.day())), static_cast<uint16_t>(weekday{today}.c_encoding())};
 }
 
 TimeReading GetTime() {

@@ -50,6 +50,19 @@ struct FakePlatform {
 
   std::vector<SoundEvent> sounds;
 
+  // A stop from outside (its signal number) that comes at the start of the
+  // pause of that index (0: the run's first Delay), or as soon as a step
+  // holds the stops. Outside a held step it ends the run at once with 128
+  // plus the number; within one it is noted, a pause then ends at once (it is
+  // recorded as a pause of 0 ms), and ReleaseStops ends the run.
+  int stopSignal = 0;
+  int stopAtPause = -1;
+  bool stopAtHold = false;
+  int pausesSoFar = 0;
+  bool stopsHeld = false;
+  int heldStop = 0;
+  int heldSteps = 0;  // how many steps held the stops
+
   std::deque<int> scriptedRandom;  // taken first, in order
   uint32_t randomState = 12345;
   int randomizeCalls = 0;

@@ -1,15 +1,22 @@
 // The stops from outside. Ctrl+C, a kill and a closed terminal restore the
-// terminal and end the program with 128 plus the signal's number; the file
-// writers hold these signals back while they run, so no file is left
-// half-written. Ctrl+Z gives the terminal its own mode while the program is
-// stopped. A write beyond a file-size limit or into a closed pipe fails as a
-// write instead of killing the program.
+// terminal and end the program with 128 plus the signal's number. Within a
+// held step (the drill's close, the dialogue's save) a stop is only noted,
+// whichever thread the system hands it to, and acted on when the step is
+// done; the file writers also hold these signals back while they run, so no
+// file is left half-written. Ctrl+Z gives the terminal its own mode while the
+// program is stopped. A write beyond a file-size limit or into a closed pipe
+// fails as a write instead of killing the program.
 #include "platform/posix/platform_start.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/exit.h"
 #include "platform/term/terminal.h"
@@ -17,9 +24,32 @@
 
 namespace {
 
+// Lock-free atomics, so that a handler in any thread may use them.
+std::atomic<int> stopsHeld{0};
+std::atomic<int> heldStop{0};  // the first stop that came while held, 0 when none
+// A pause within a held step waits on this pipe, which the handler writes to,
+// so the pause ends at once when a stop comes.
+int stopNotice[2] = {-1, -1};
+
 extern "C" void StopFromOutside(int signal_number) {
+  if (stopsHeld.load()) {
+    int none = 0;
+    heldStop.compare_exchange_strong(none, signal_number);
+    const int saved_errno = errno;
+    if (stopNotice[1] >= 0) {
+      [[maybe_unused]] const ssize_t ignored = write(stopNotice[1], "s", 1);
+    }
+    errno = saved_errno;
+    return;
+  }
   RestoreTerminal();
   _exit(ExitInterruptBase + signal_number);
+}
+
+int64_t MonotonicNow_ms() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void InstallHandler(int signal_number, void (*handler)(int), int flags);
@@ -58,10 +88,44 @@ bool StartedIgnored(int signal_number) {
 
 void StartPlatform() {
   StartTerminal();
+  if (pipe2(stopNotice, O_NONBLOCK | O_CLOEXEC) != 0) stopNotice[0] = stopNotice[1] = -1;
+  // SA_RESTART: a stop noted within a held step does not break off the
+  // step's writes to the files and the console.
   for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    if (!StartedIgnored(stop)) InstallHandler(stop, StopFromOutside, 0);
+    if (!StartedIgnored(stop)) InstallHandler(stop, StopFromOutside, SA_RESTART);
   }
   if (!StartedIgnored(SIGTSTP)) InstallHandler(SIGTSTP, SuspendOnCtrlZ, SA_RESTART);
   signal(SIGXFSZ, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
+}
+
+void HoldStops() { stopsHeld.store(1); }
+
+bool StopIsWaiting() { return heldStop.load() != 0; }
+
+void ReleaseStops() {
+  stopsHeld.store(0);
+  // A stop that comes from here on ends the program in its handler.
+  const int stop = heldStop.exchange(0);
+  if (stop != 0) ExitProgram(ExitInterruptBase + stop);
+}
+
+void PauseUnlessStopWaits(int pause_ms) {
+  const int64_t end_ms = MonotonicNow_ms() + pause_ms;
+  for (;;) {
+    if (StopIsWaiting()) return;
+    const int64_t left_ms = end_ms - MonotonicNow_ms();
+    if (left_ms <= 0) return;
+    if (stopNotice[0] < 0) {
+      const struct timespec left = {static_cast<time_t>(left_ms / 1000), static_cast<long>(left_ms % 1000) * 1000000};
+      nanosleep(&left, nullptr);
+      continue;
+    }
+    struct pollfd notice = {stopNotice[0], POLLIN, 0};
+    if (poll(&notice, 1, static_cast<int>(left_ms)) > 0) {
+      char drained[16];
+      while (read(stopNotice[0], drained, sizeof drained) > 0) {
+      }
+    }
+  }
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/platform_start.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/window.h"
 
@@ -159,7 +160,9 @@ void NoSound() {
 void Delay(int pause_ms) {
   if (pause_ms <= 0) return;
   if (!WindowIsOpen()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    // The closing tune's notes: a stop that waits for the close to be done
+    // cuts them short.
+    PauseUnlessStopWaits(pause_ms);
     return;
   }
   // Keys pressed meanwhile stay queued; the drill decides what becomes of them.
