@@ -7,7 +7,7 @@ set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core librsvg2-bin)
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-xkb-utils imagemagick sox python3
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-xkb-utils imagemagick sox python3 strace
   python3-pexpect clang libclang-rt-14-dev tmux
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db)
 test_packages+=(chromium mandoc)  # talvek-report: its page rendered in a browser, its man page linted

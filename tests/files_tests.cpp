@@ -1,6 +1,7 @@
 // The file services on real files in a fresh directory: writers that never
 // leave a file half-written, the line reader, and the checked byte file's
 // error numbers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,14 +41,22 @@ mode_t ModeOf(const fs::path& path) {
 }
 
 // How a child process is set up before it runs the operation.
-enum class Limit { None, Unprivileged, FileSizeOf16Bytes, FileSizeOf20Bytes, NoMoreFiles };
+enum class Limit { None, Unprivileged, FileSizeOf16Bytes, FileSizeOf20Bytes, NoMoreFiles, UnprivilegedAnd16Bytes };
 
 // Runs the operation in a forked child under the given limit, so the limit
 // cannot touch the test process; returns what the operation returned, or
 // fails the test when the child could not be set up.
 int RunLimited(Limit limit, const std::function<int()>& operation) {
+  std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    alarm(10);  // an operation that waits for ever fails the test
+    if (limit == Limit::UnprivilegedAnd16Bytes) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{16, 16};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(99);
+      limit = Limit::Unprivileged;
+    }
     switch (limit) {
       case Limit::None:
         break;
@@ -67,6 +78,8 @@ int RunLimited(Limit limit, const std::function<int()>& operation) {
         if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(99);
         break;
       }
+      case Limit::UnprivilegedAnd16Bytes:
+        break;
     }
     _exit(operation());
   }
@@ -143,11 +156,96 @@ INSTANTIATE_TEST_SUITE_P(Files, ReplaceFaults,
                              // Write bits, but not for this user, in a directory anyone may write:
                              // the system says no to the file.
                              ReplaceFault{"FileOfAnotherUser", 0644, 0777, Limit::Unprivileged},
-                             // The file may be written, but nothing may be created beside it.
-                             ReplaceFault{"ReadOnlyDirectory", 0666, 0555, Limit::Unprivileged},
+                             // The file may be written, nothing may be made beside it, and the
+                             // disk takes only part of the new bytes written into the file.
+                             ReplaceFault{"ReadOnlyDirectoryAndDiskFull", 0666, 0555, Limit::UnprivilegedAnd16Bytes},
                              // The disk takes only part of the new bytes.
                              ReplaceFault{"DiskFull", 0644, 0755, Limit::FileSizeOf16Bytes}),
                          [](const testing::TestParamInfo<ReplaceFault>& info) { return info.param.name; });
+
+ino_t InodeOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0);
+  return status.st_ino;
+}
+
+// Root's save (a parent's sudo talvek /C) leaves the child's file in the
+// child's hands: the new file gets the old one's owner, group and mode.
+TEST(ReplaceFileWhole, KeepsTheOwnerGroupAndModeOfTheOldFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.CFG", "old");
+  ASSERT_EQ(chown("TALVEK.CFG", NobodyId, NobodyId), 0);
+  chmod("TALVEK.CFG", 0604);
+  EXPECT_TRUE(ReplaceFileWhole("TALVEK.CFG", "0123456789"));
+  struct stat status {};
+  ASSERT_EQ(stat("TALVEK.CFG", &status), 0);
+  EXPECT_EQ(status.st_uid, NobodyId);
+  EXPECT_EQ(status.st_gid, NobodyId);
+  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), "0123456789");
+  EXPECT_EQ(EntriesIn("."), std::vector<std::string>{"TALVEK.CFG"});
+}
+
+struct IntoFileCase {
+  const char* name;
+  mode_t directoryMode;
+  std::string oldBytes;
+};
+void PrintTo(const IntoFileCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class ReplaceIntoTheFile : public testing::TestWithParam<IntoFileCase> {};
+
+// Where no new file can be given the old one's place (the directory may not be
+// written, or the old file's owner cannot be given to it) but the file may be
+// written, the bytes go into the file itself: same file, same owner, cut to
+// the new length.
+TEST_P(ReplaceIntoTheFile, WritesTheBytesIntoTheSameFile) {
+  TempDirectory base;
+  const fs::path directory = base.path / "play";
+  fs::create_directory(directory);
+  const fs::path file = directory / "TALVEK.CFG";
+  WriteFileBytes(file, GetParam().oldBytes);
+  chmod(file.c_str(), 0666);
+  chmod(base.path.c_str(), 0755);
+  chmod(directory.c_str(), GetParam().directoryMode);
+  const ino_t inode = InodeOf(file);
+  const int replaced =
+      RunLimited(Limit::Unprivileged, [&] { return ReplaceFileWhole(file.string(), "0123456789") ? 1 : 0; });
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(ReadFileBytes(file), "0123456789");
+  EXPECT_EQ(InodeOf(file), inode);
+  EXPECT_EQ(ModeOf(file), 0666u);
+  EXPECT_EQ(EntriesIn(directory), std::vector<std::string>{"TALVEK.CFG"});
+  chmod(directory.c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReplaceIntoTheFile,
+                         testing::Values(IntoFileCase{"ReadOnlyDirectoryLongerFile", 0555, "old settings, longer"},
+                                         IntoFileCase{"ReadOnlyDirectoryShorterFile", 0555, "old"},
+                                         // root's file, writable by all, in a directory anyone may
+                                         // write: the new file could not be given root as owner.
+                                         IntoFileCase{"FileOfAnotherUser", 0777, "old settings"}),
+                         [](const testing::TestParamInfo<IntoFileCase>& info) { return info.param.name; });
+
+// A save killed outright (SIGKILL cannot be held) leaves its new file beside
+// the old one; the next save removes it once it is a minute old, and leaves
+// alone one only just made, and every other name.
+TEST(ReplaceFileWhole, RemovesTheLeftoverOfAKilledSave) {
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.CFG", "old");
+  for (const char* name :
+       {"TALVEK.CFG.new-aB3dE6", "TALVEK.CFG.new-Recent", "TALVEK.CFG.new-toolong7", "other.new-aB3dE6"})
+    WriteFileBytes(name, "partial");
+  fs::create_directory("TALVEK.CFG.new-Folder");
+  const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  for (const char* name :
+       {"TALVEK.CFG.new-aB3dE6", "TALVEK.CFG.new-toolong7", "other.new-aB3dE6", "TALVEK.CFG.new-Folder"})
+    ASSERT_EQ(utimensat(AT_FDCWD, name, hourAgo, 0), 0);
+  EXPECT_TRUE(ReplaceFileWhole("TALVEK.CFG", "0123456789"));
+  EXPECT_EQ(EntriesIn("."), (std::vector<std::string>{"TALVEK.CFG", "TALVEK.CFG.new-Folder", "TALVEK.CFG.new-Recent",
+                                                      "TALVEK.CFG.new-toolong7", "other.new-aB3dE6"}));
+}
 
 TEST(ReplaceFileWhole, LeavesADirectoryOfThatNameAlone) {
   TempDirectory directory;
@@ -239,6 +337,147 @@ TEST(AppendWhole, AFileOfAnotherUserIsLeftAsItIs) {
   const std::string file = (base.path / "RESULTS.TXT").string();
   EXPECT_EQ(RunLimited(Limit::Unprivileged, [&] { return AppendWhole(file, "two\r\n") ? 1 : 0; }), 0);
   EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), "one\r\n");
+}
+
+// Run as root, a read-only log is left alone, as the settings file is.
+TEST(AppendWhole, AReadOnlyFileIsLeftAloneEvenByRoot) {
+  TempDirectory directory;
+  WriteFileBytes("RESULTS.TXT", "one\r\n");
+  chmod("RESULTS.TXT", 0444);
+  EXPECT_FALSE(AppendWhole("RESULTS.TXT", "two\r\n"));
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), "one\r\n");
+}
+
+// --- files that are not regular files -----------------------------------------
+
+// Each in place of the file: nothing waits (RunLimited's alarm would end a
+// wait), and each counts as a file that cannot be opened.
+struct OddCase {
+  const char* name;
+  std::function<void(const char*)> make;
+};
+void PrintTo(const OddCase& odd, std::ostream* out) { *out << odd.name; }
+
+class OddFiles : public testing::TestWithParam<OddCase> {};
+
+TEST_P(OddFiles, CountAsFilesThatCannotBeOpenedAndNothingWaits) {
+  TempDirectory directory;
+  for (const char* name : {"TALVEK.CFG", "RESULTS.TXT", "TALVEK.DOC", "TALVEK.FNT"}) GetParam().make(name);
+  const int result = RunLimited(Limit::None, [] {
+    int failures = 0;
+    if (!ReadFileStart("TALVEK.CFG", 10).empty()) failures |= 1;
+    if (ReplaceFileWhole("TALVEK.CFG", "0123456789")) failures |= 2;
+    if (AppendWhole("RESULTS.TXT", "line\r\n")) failures |= 4;
+    TextReader reader;
+    if (OpenTextForReading(reader, "TALVEK.DOC")) failures |= 8;
+    ByteFile font;
+    OpenByteFile(font, "TALVEK.FNT");
+    if (IOResult() != IoAccessDenied) failures |= 16;
+    return failures;
+  });
+  EXPECT_EQ(result, 0);
+  for (const char* name : {"TALVEK.CFG", "RESULTS.TXT", "TALVEK.DOC", "TALVEK.FNT"}) {
+    struct stat status {};
+    ASSERT_EQ(lstat(name, &status), 0);
+    EXPECT_FALSE(S_ISREG(status.st_mode)) << name << " was replaced";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddFiles,
+    testing::Values(OddCase{"NamedPipe", [](const char* name) { ASSERT_EQ(mkfifo(name, 0666), 0); }},
+                    // A terminal, whose read would wait for a key.
+                    OddCase{"Terminal", [](const char* name) { ASSERT_EQ(symlink("/dev/tty", name), 0); }},
+                    OddCase{"EndlessDevice", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); }},
+                    OddCase{"Directory", [](const char* name) { fs::create_directory(name); }}),
+    [](const testing::TestParamInfo<OddCase>& info) { return info.param.name; });
+
+// --- links, run as root ------------------------------------------------------
+
+// A link that another user made is not followed: root neither reads nor
+// writes the file behind it, and the link stays. Root's own link is followed.
+TEST(Links, RootFollowsNoLinkOfAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  TempDirectory directory;
+  WriteFileBytes("target", "root's own\r\n");
+  for (const char* name : {"TALVEK.CFG", "RESULTS.TXT", "TALVEK.DOC", "TALVEK.FNT"}) {
+    ASSERT_EQ(symlink("target", name), 0);
+    ASSERT_EQ(lchown(name, NobodyId, NobodyId), 0);
+  }
+  EXPECT_EQ(ReadFileStart("TALVEK.CFG", 10), "");
+  EXPECT_FALSE(ReplaceFileWhole("TALVEK.CFG", "0123456789"));
+  EXPECT_FALSE(AppendWhole("RESULTS.TXT", "line\r\n"));
+  TextReader reader;
+  EXPECT_FALSE(OpenTextForReading(reader, "TALVEK.DOC"));
+  ByteFile font;
+  OpenByteFile(font, "TALVEK.FNT");
+  EXPECT_EQ(IOResult(), IoAccessDenied);
+  EXPECT_EQ(ReadFileBytes("target"), "root's own\r\n");
+  EXPECT_TRUE(fs::is_symlink("TALVEK.CFG"));
+  // A link of root's to another user's link is not followed past it either.
+  ASSERT_EQ(symlink("RESULTS.TXT", "chain"), 0);
+  EXPECT_FALSE(AppendWhole("chain", "line\r\n"));
+  EXPECT_EQ(ReadFileBytes("target"), "root's own\r\n");
+}
+
+TEST(Links, RootFollowsItsOwnLinks) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  TempDirectory directory;
+  fs::create_directory("shared");
+  WriteFileBytes("shared/log", "one\r\n");
+  ASSERT_EQ(symlink("shared/log", "step"), 0);
+  ASSERT_EQ(symlink("step", "RESULTS.TXT"), 0);
+  EXPECT_TRUE(AppendWhole("RESULTS.TXT", "two\r\n"));
+  EXPECT_EQ(ReadFileBytes("shared/log"), "one\r\ntwo\r\n");
+  EXPECT_EQ(ReadFileStart("RESULTS.TXT", 3), "one");
+}
+
+// --- the directory's lock ------------------------------------------------------
+
+TEST(LockCurrentDirectory, ASecondProcessIsRefusedAndToldWhoHoldsIt) {
+  TempDirectory directory;
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    std::string ignored;
+    const bool locked = LockCurrentDirectory(ignored);
+    char byte = locked ? 'l' : 'n';
+    if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'l');
+  std::string holderName;
+  EXPECT_FALSE(LockCurrentDirectory(holderName));
+  EXPECT_EQ(holderName, "process " + std::to_string(holder));
+  ASSERT_EQ(write(done[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  for (const int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  // The lock went with its process; taking it twice in one process is one lock.
+  EXPECT_TRUE(LockCurrentDirectory(holderName));
+  EXPECT_TRUE(LockCurrentDirectory(holderName));
+  EXPECT_TRUE(EntriesIn(".").empty()) << "the lock writes nothing";
+}
+
+// A directory the user may not list cannot be opened to lock: it is used
+// without the lock, as a file system without locks would be.
+TEST(LockCurrentDirectory, ADirectoryThatCannotBeOpenedIsUsedWithoutTheLock) {
+  TempDirectory base;
+  chmod(base.path.c_str(), 0755);
+  const fs::path directory = base.path / "play";
+  fs::create_directory(directory);
+  chmod(directory.c_str(), 0333);
+  const int locked = RunLimited(Limit::Unprivileged, [&] {
+    if (chdir(directory.c_str()) != 0) return 2;
+    std::string holder;
+    return LockCurrentDirectory(holder) && holder.empty() ? 1 : 0;
+  });
+  EXPECT_EQ(locked, 1);
+  chmod(directory.c_str(), 0755);
 }
 
 // --- existence and the start of a file ---------------------------------------

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -8,6 +10,8 @@
 #include "core/settings.h"
 #include "drill_fixture.h"
 #include "fake/fake_platform.h"
+#include "platform/exit.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -145,7 +149,77 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a minimum above the maximum", true, "\x07\x00\x01\x00\x00\x00\x0F\x05\x05\x01"s,
                     "No drill: the minimum is above the maximum. Run  talvek /C  to set them."},
         RefusalCase{"a minimum above 1 with a maximum of 0", true, "\x07\x00\x01\x00\x00\x00\x02\x00\x05\x01"s,
-                    "No drill: the minimum is above the maximum. Run  talvek /C  to set them."}));
+                    "No drill: the minimum is above the maximum. Run  talvek /C  to set them."},
+        // The clock counts within the hour: its minutes never reach 60.
+        RefusalCase{"a drill of 60 minutes", true, "\x07\x00\x01\x00\x00\x00\x02\x0C\x3C\x01"s,
+                    "No drill: a drill of 60 minutes never ends, as the clock counts within the hour. Run  talvek /C "
+                    " to set them."},
+        RefusalCase{"a drill of 255 minutes", true, "\x07\x00\x01\x00\x00\x00\x02\x0C\xFF\x01"s,
+                    "No drill: a drill of 255 minutes never ends, as the clock counts within the hour. Run  talvek /C "
+                    " to set them."}));
+
+TEST_F(Startup, ADrillOfFiftyNineMinutesStarts) {
+  WriteFileBytes("TALVEK.CFG", "\x07\x00\x01\x00\x00\x00\x02\x0C\x3B\x00"s);
+  drill_fixture::WriteFixtureFont();
+  EXPECT_EQ(RunProgram({}), ExitEndOfInput);  // no key: the drill waits at its question
+  EXPECT_EQ(Fake().windowOpens, 1);
+}
+
+TEST_F(Startup, ADamagedDrillLengthKeptThroughTheSettingsScreenStartsNoDrill) {
+  const std::string bytes = "\x07\x00\x01\x00\x00\x00\x02\x0C\x50\x01"s;
+  WriteFileBytes("TALVEK.CFG", bytes);
+  WriteFileBytes("RESULTS.TXT", StoredLog);
+  PressKeys("nn");  // no change, then begin a drill
+  EXPECT_EQ(RunProgram({"/C"}), 1);
+  EXPECT_NE(Fake().transcript.find("No drill: a drill of 80 minutes never ends"), std::string::npos);
+  EXPECT_EQ(Fake().windowOpens, 0);
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), bytes);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), StoredLog);
+}
+
+// Another process holds the directory's lock (a drill or /C running there):
+// a drill and /C are refused in one line before anything is read or written;
+// /S and the manual need no lock.
+TEST_F(Startup, ASecondWriterInTheDirectoryIsRefused) {
+  WriteFileBytes("TALVEK.CFG", StoredBytes);
+  WriteFileBytes("TALVEK.DOC", "the manual\n");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    std::string ignored;
+    LockCurrentDirectory(ignored);
+    char byte = 'r';
+    if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const std::string refusal =
+      "Not now: another talvek (process " + std::to_string(holder) +
+      ") is drilling or changing the settings in this directory. Try again when it has ended.\n";
+  for (const std::vector<std::string>& parameters : std::vector<std::vector<std::string>>{{}, {"/C"}, {"/c", "x"}}) {
+    ResetFakeAndProgramState();
+    PressKeys("ny");
+    EXPECT_EQ(RunProgram(parameters), 1);
+    EXPECT_EQ(Fake().transcript, Banner + refusal);
+    EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"TALVEK.CFG", "TALVEK.DOC"}));
+    EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), StoredBytes);
+  }
+  for (const std::vector<std::string>& parameters : std::vector<std::vector<std::string>>{{"/S"}, {"HELP"}}) {
+    ResetFakeAndProgramState();
+    EXPECT_EQ(RunProgram(parameters), 0);
+  }
+  ASSERT_EQ(write(done[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  for (const int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  // Its holder gone, the directory is free.
+  ResetFakeAndProgramState();
+  PressKeys("ny");
+  EXPECT_EQ(RunProgram({"/C"}), 0);
+}
 
 TEST_F(Startup, ADamagedRangeKeptThroughTheSettingsScreenStartsNoDrill) {
   const std::string bytes = "\x07\x00\x01\x00\x00\x00\x0F\x05\x05\x01"s;

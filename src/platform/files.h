@@ -23,6 +23,11 @@ inline constexpr int IoShortWrite = 101;
 inline constexpr int IoFileNotOpen = 103;
 
 // --- unchecked ---------------------------------------------------------
+//
+// Every open is of a regular file and never waits: a named pipe, a device, a
+// directory or any other kind of entry in a file's place counts as a file
+// that cannot be opened. Run as root, a symbolic link owned by another user
+// is not followed: the file behind it counts as one that cannot be opened.
 
 // An entry of that name exists, whatever it is (a directory counts).
 bool FileExists(std::string_view name);
@@ -32,17 +37,37 @@ bool FileExists(std::string_view name);
 std::string ReadFileStart(std::string_view name, std::size_t maxBytes);
 
 // Replaces the file's whole content in one step: the bytes are written to a
-// new file beside it, flushed, and renamed over it, so a failure or a stop in
-// between leaves the old file whole. An existing file that may not be written
-// is left as it is. Stops from outside wait until the step is done.
+// new file beside it, given the old one's owner, group and mode, flushed, and
+// renamed over it, so a failure or a stop in between leaves the old file
+// whole. Where no such new file can be made (the directory may not be
+// written, or the owner not given) but the old file may be written, the
+// bytes are written into it at its start, then it is cut to their length and
+// flushed: it is never emptied first, and a failed write puts back what it
+// covered. An existing file that may not be written is left as it is, even
+// for root when it has no write bit. A new file of an earlier save that was
+// killed, left beside the file for a minute or more, is removed. Stops from
+// outside wait until the step is done.
 bool ReplaceFileWhole(std::string_view name, std::string_view bytes);
 
 // Creates a new file holding the bytes; fails when an entry of that name
 // exists. A failure leaves no file behind.
 bool CreateFileWhole(std::string_view name, std::string_view bytes);
 
-// Appends the bytes to the end of an existing file, all or nothing.
+// Appends the bytes to the end of an existing file in one write, all or
+// nothing: a write that fails part-way takes back exactly the bytes it
+// added, and only while they still end the file, so a line another writer
+// appended meanwhile is never touched. A file with no write bit is left as
+// it is, even for root.
 bool AppendWhole(std::string_view name, std::string_view bytes);
+
+// The writers of the current directory's files (a drill and the settings
+// dialogue) lock the directory for the rest of the run, so that no two of
+// them ever write its files at once; the lock goes with the process. False
+// when another process holds it: holder then names that process ("process
+// 1234") when the system tells, else it is empty. A directory the system
+// cannot lock (it cannot be opened, or its file system has no locks) counts
+// as locked, and the run goes on without.
+bool LockCurrentDirectory(std::string& holder);
 
 // A text file read line by line.
 struct TextReader {
@@ -62,8 +87,8 @@ struct ByteFile {
 };
 
 // Each sets the I/O result; IOResult returns it and clears it.
-void OpenByteFile(ByteFile& file, std::string_view name);  // existing, for reading
+void OpenByteFile(ByteFile& file, std::string_view name);                // existing, for reading
 std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count);  // counted
-void BlockReadExact(ByteFile& file, void* buffer, std::size_t count);  // short: 100
+void BlockReadExact(ByteFile& file, void* buffer, std::size_t count);    // short: 100
 void CloseByteFile(ByteFile& file);
 int IOResult();

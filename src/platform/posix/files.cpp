@@ -1,16 +1,24 @@
 // Files on a POSIX system. The writers never leave a file half-written: a
-// replace writes a new file beside the old one and renames it over, a create
-// removes what it made when it fails, an append cuts a partial line off again.
-// The stops from outside (Ctrl+C, a closed terminal, a kill) are held back
-// while a writer runs, so a stop falls before or after it, never inside.
+// replace writes a new file beside the old one and renames it over (or, where
+// nothing may be made beside it, writes into it without emptying it first), a
+// create removes what it made when it fails, an append takes its own partial
+// line off again. The stops from outside (Ctrl+C, a closed terminal, a kill)
+// are held back while a writer runs, so a stop falls before or after it,
+// never inside; no open waits, so holding them never holds the program.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -74,16 +82,140 @@ mode_t NewFileMode() {
 
 // A file the user has marked read-only keeps its content, even for a user
 // (root) whom the system would let write it anyway.
-bool MayBeWritten(const std::string& path, const struct stat& status) {
-  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-  return ::access(path.c_str(), W_OK) == 0;
-}
+bool HasWriteBit(const struct stat& status) { return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
 
 void SyncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+constexpr int MostLinksFollowed = 8;
+
+int OpenPlainFile(const std::string& path, int flags, int linksFollowed);
+
+// Run as root, the link at path (the open found one there) is followed only
+// when root owns it: its target is read from the very link whose owner was
+// checked, and opened by the same rules, its own link included.
+int OpenThroughOwnLink(const std::string& path, int flags, int linksFollowed) {
+  if (linksFollowed >= MostLinksFollowed) {
+    errno = ELOOP;
+    return -1;
+  }
+  const int link = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (link < 0) return -1;
+  struct stat status;
+  char target[PATH_MAX];
+  ssize_t length = -1;
+  if (::fstat(link, &status) == 0 && S_ISLNK(status.st_mode) && status.st_uid == ::geteuid())
+    length = ::readlinkat(link, "", target, sizeof target);
+  ::close(link);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+    errno = EACCES;  // another user's link, or one that changed meanwhile
+    return -1;
+  }
+  std::string next(target, static_cast<std::size_t>(length));
+  if (next.front() != '/') next = DirectoryOf(path) + "/" + next;
+  return OpenPlainFile(next, flags, linksFollowed + 1);
+}
+
+// Opens an existing regular file, never waiting and never taking the
+// terminal: an entry of another kind is refused before it is opened (so no
+// device is opened at all) and again after (O_NONBLOCK: a named pipe's open
+// returns at once), in case it was swapped meanwhile. Run as root, a link
+// owned by another user is not followed. -1 with errno set when refused.
+int OpenPlainFile(const std::string& path, int flags, int linksFollowed = 0) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    errno = EACCES;
+    return -1;
+  }
+  flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd;
+  if (::geteuid() == 0) {
+    fd = ::open(path.c_str(), flags | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) return OpenThroughOwnLink(path, flags, linksFollowed);
+  } else {
+    fd = ::open(path.c_str(), flags);
+  }
+  if (fd < 0) return -1;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
+// Writes every byte at that offset, through short writes and interruptions.
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// The new file of a save is named after the file, with six characters that
+// make it unique.
+constexpr const char* TemporaryInfix = ".new-";
+constexpr std::size_t TemporaryUniqueChars = 6;
+// A save takes milliseconds: a new file left for a minute or more is one
+// whose save was killed.
+constexpr time_t LeftoverAge_s = 60;
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes the new files that killed saves of this file left beside it.
+void RemoveLeftoverTemporaries(const std::string& path) {
+  const std::string prefix = BaseNameOf(path) + TemporaryInfix;
+  DIR* directory = ::opendir(DirectoryOf(path).c_str());
+  if (!directory) return;
+  const time_t now = ::time(nullptr);
+  while (const struct dirent* entry = ::readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + TemporaryUniqueChars || name.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat status;
+    if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(status.st_mode)) continue;
+    const time_t age_s = now - status.st_mtime;
+    if (age_s >= LeftoverAge_s || age_s <= -LeftoverAge_s) ::unlinkat(::dirfd(directory), entry->d_name, 0);
+  }
+  ::closedir(directory);
+}
+
+// The save into the file itself, for a file whose directory may not be
+// written: the bytes at its start, then the cut to their length, then the
+// flush; never emptied first. A write that fails puts back the old bytes it
+// covered (when the file could be read) and cuts off what it added past the
+// old end, so the old file stands whole. A cut that fails leaves the old
+// bytes after the new ones; they lie past the bytes a load reads.
+bool WriteIntoFile(int fd, std::string_view bytes, const struct stat& status, bool readable) {
+  std::string covered(bytes.size(), '\0');
+  ssize_t coveredBytes = -1;
+  if (readable) {
+    do {
+      coveredBytes = ::pread(fd, covered.data(), covered.size(), 0);
+    } while (coveredBytes < 0 && errno == EINTR);
+  }
+  if (!WriteAllAt(fd, bytes, 0)) {
+    if (coveredBytes > 0) WriteAllAt(fd, std::string_view(covered.data(), static_cast<std::size_t>(coveredBytes)), 0);
+    if (::ftruncate(fd, status.st_size) == 0) ::fsync(fd);
+    return false;
+  }
+  const auto length = static_cast<off_t>(bytes.size());
+  if (status.st_size > length && ::ftruncate(fd, length) != 0) {
+    // A failed cut leaves old bytes after the new ones, past the bytes a
+    // load reads: the new settings stand, and the save still holds.
+  }
+  return ::fsync(fd) == 0;
 }
 
 // --- checked byte files ---
@@ -122,7 +254,7 @@ bool FileExists(std::string_view name) {
 }
 
 std::string ReadFileStart(std::string_view name, std::size_t maxBytes) {
-  const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenPlainFile(std::string(name), O_RDONLY);
   if (fd < 0) return {};
   std::string bytes(maxBytes, '\0');
   const ssize_t got = ReadAll(fd, bytes.data(), maxBytes);
@@ -135,29 +267,58 @@ std::string ReadFileStart(std::string_view name, std::size_t maxBytes) {
 bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
   const StopsHeldBack held;
   const std::string path(name);
-  mode_t mode = 0;
+  // The old file, opened for writing, tells its owner, group and mode, and
+  // takes the bytes itself where nothing may be made beside it.
+  int old = OpenPlainFile(path, O_RDWR);
+  bool readable = true;
+  if (old < 0 && errno == EACCES) {
+    old = OpenPlainFile(path, O_WRONLY);
+    readable = false;
+  }
   struct stat status;
-  if (::stat(path.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode) || !MayBeWritten(path, status)) return false;
-    mode = status.st_mode & 07777;
-  } else if (errno == ENOENT) {
-    mode = NewFileMode();
-  } else {
+  if (old >= 0) {
+    if (::fstat(old, &status) != 0 || !HasWriteBit(status)) {
+      ::close(old);
+      return false;
+    }
+  } else if (errno != ENOENT) {
     return false;
   }
+  // Closes the old file and gives the result.
+  const auto done = [&](bool result) {
+    if (old >= 0) ::close(old);
+    return result;
+  };
 
-  const std::string directory = DirectoryOf(path);
-  std::string temporary = path + ".new-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
+  RemoveLeftoverTemporaries(path);
+  std::string temporary = path + TemporaryInfix + std::string(TemporaryUniqueChars, 'X');
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const bool directoryRefused = errno == EACCES || errno == EPERM || errno == EROFS;
+    return done(old >= 0 && directoryRefused && WriteIntoFile(old, bytes, status, readable));
+  }
+  // The old file's owner and group (root's save leaves a child's file in the
+  // child's hands), then its mode, which a change of owner may have cut.
+  bool owned = true;
+  if (old >= 0) {
+    struct stat made;
+    owned = ::fstat(fd, &made) == 0 && ((made.st_uid == status.st_uid && made.st_gid == status.st_gid) ||
+                                        ::fchown(fd, status.st_uid, status.st_gid) == 0);
+  }
+  if (!owned) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return done(WriteIntoFile(old, bytes, status, readable));
+  }
+  const mode_t mode = old >= 0 ? status.st_mode & 07777 : NewFileMode();
   const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = CloseChecked(fd);
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
-    return false;
+    return done(false);
   }
-  SyncDirectory(directory);
-  return true;
+  SyncDirectory(DirectoryOf(path));
+  return done(true);
 }
 
 bool CreateFileWhole(std::string_view name, std::string_view bytes) {
@@ -177,27 +338,76 @@ bool CreateFileWhole(std::string_view name, std::string_view bytes) {
 
 bool AppendWhole(std::string_view name, std::string_view bytes) {
   const StopsHeldBack held;
-  const std::string path(name);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = OpenPlainFile(std::string(name), O_WRONLY | O_APPEND);
   if (fd < 0) return false;
   struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::fstat(fd, &status) != 0 || !HasWriteBit(status)) {
     ::close(fd);
     return false;
   }
-  bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (!written) {
-    // Cut the partial line off, so the file holds exactly what it held.
-    ::ftruncate(fd, status.st_size);
-    ::fsync(fd);
+  // One write: its bytes land at the end in one piece, whatever other
+  // writers append before or after them.
+  ssize_t written;
+  do {
+    written = ::write(fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  bool whole = written == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+  if (!whole && written > 0) {
+    // Take back exactly what this write added: it ends where the write left
+    // the offset. Only while nothing follows it: a line another writer
+    // appended after it is never cut, and this write's bytes then stay. A
+    // cut that fails leaves them too; nothing else is tried.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    struct stat now;
+    if (end >= written && ::fstat(fd, &now) == 0 && now.st_size == end && ::ftruncate(fd, end - written) == 0)
+      ::fsync(fd);
   }
-  written = CloseChecked(fd) && written;
-  return written;
+  whole = CloseChecked(fd) && whole;
+  return whole;
+}
+
+bool LockCurrentDirectory(std::string& holder) {
+  holder.clear();
+  static int lockFd = -1;  // held until the process ends
+  if (lockFd >= 0) ::close(lockFd);
+  lockFd = ::open(".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (lockFd < 0) return true;
+  int locked;
+  do {
+    locked = ::flock(lockFd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0 || errno != EWOULDBLOCK) return true;
+  // Who holds it: /proc/locks lists each lock with its process and the
+  // device and inode of the locked file.
+  struct stat status;
+  std::FILE* locks = ::fstat(lockFd, &status) == 0 ? std::fopen("/proc/locks", "re") : nullptr;
+  ::close(lockFd);
+  lockFd = -1;
+  if (!locks) return false;
+  char line[256];
+  while (std::fgets(line, sizeof line, locks)) {
+    char kind[16];
+    long pid = 0;
+    unsigned major_number = 0, minor_number = 0;
+    unsigned long inode = 0;
+    if (std::strstr(line, "->")) continue;  // a process waiting for the lock
+    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &major_number, &minor_number, &inode) == 5 &&
+        std::strcmp(kind, "FLOCK") == 0 && major_number == major(status.st_dev) &&
+        minor_number == minor(status.st_dev) && inode == status.st_ino && pid > 0) {
+      holder = "process " + std::to_string(pid);
+      break;
+    }
+  }
+  std::fclose(locks);
+  return false;
 }
 
 bool OpenTextForReading(TextReader& reader, std::string_view name) {
   CloseText(reader);
-  reader.file = std::fopen(std::string(name).c_str(), "rb");
+  const int fd = OpenPlainFile(std::string(name), O_RDONLY);
+  if (fd < 0) return false;
+  reader.file = ::fdopen(fd, "rb");
+  if (!reader.file) ::close(fd);
   return reader.file != nullptr;
 }
 
@@ -238,15 +448,9 @@ void CloseText(TextReader& reader) {
 void OpenByteFile(ByteFile& file, std::string_view name) {
   if (file.fd >= 0) CloseByteFile(file);
   const std::string path(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenPlainFile(path, O_RDONLY);
   if (fd < 0) {
     ioResult = ErrorNumberOfOpen(errno, path);
-    return;
-  }
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    ioResult = IoAccessDenied;
     return;
   }
   file.fd = fd;

@@ -75,9 +75,21 @@ def stty(fd):
 
 class Play:
     """A fresh play directory with the program's files in it, and one run of
-    the program there, on a pseudo-terminal of its own."""
+    the program there, on a pseudo-terminal of its own. With `beside`, another
+    run in the same directory as that play's, on a terminal of its own."""
 
-    def __init__(self, files=None):
+    def __init__(self, files=None, beside=None):
+        self.process = None
+        self.wrapped = False
+        self.master = self.slave = None
+        self.output = b""
+        self.seen = 0  # how much of the output the waits have passed
+        self.x = None
+        self.shared = beside is not None
+        if beside is not None:
+            self.root, self.bin, self.exe, self.dir = beside.root, beside.bin, beside.exe, beside.dir
+            self.display = getattr(beside, "display", None)
+            return
         self.root = tempfile.mkdtemp(prefix="talvek-faults-")
         os.chmod(self.root, 0o755)
         # The program and its shipped data, copied where any user may run them
@@ -97,18 +109,14 @@ class Play:
             path = os.path.join(self.dir, name)
             with open(path, "wb") as f:
                 f.write(content)
-        self.process = None
-        self.master = self.slave = None
-        self.output = b""
-        self.seen = 0  # how much of the output the waits have passed
-        self.x = None
 
     # --- the run -----------------------------------------------------------
 
-    def start(self, args=(), stdin="pty", as_nobody=False, file_size_limit=None, env=None):
+    def start(self, args=(), stdin="pty", as_nobody=False, file_size_limit=None, env=None, wrapper=None):
         """Starts talvek with the parameters. stdin: "pty" (the terminal),
         "null" (at its end from the start) or bytes (a pipe holding them,
-        then closed)."""
+        then closed). wrapper: a command that runs the program (strace with
+        a fault to inject); signals and waits then go to the program."""
         self.master, self.slave = os.openpty()
         # A terminal of 80 x 25, like the PC's text screen.
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, b"\x19\x00\x50\x00\x00\x00\x00\x00")
@@ -121,6 +129,9 @@ class Play:
         if as_nobody:
             environment["SDL_DISKAUDIOFILE"] = "/dev/null"
         environment.update(env or {})
+        if wrapper and environment.get("ASAN_OPTIONS"):
+            # LeakSanitizer cannot work under a tracer (it stops with an error).
+            environment["ASAN_OPTIONS"] += ":detect_leaks=0"
         environment = {k: v for k, v in environment.items() if v is not None}
 
         stdin_fd = self.slave
@@ -135,8 +146,9 @@ class Play:
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
+        self.wrapped = wrapper is not None
         self.process = subprocess.Popen(
-            [self.exe, *args], cwd=self.dir, env=environment, stdin=stdin_fd, stdout=self.slave,
+            [*(wrapper or ()), self.exe, *args], cwd=self.dir, env=environment, stdin=stdin_fd, stdout=self.slave,
             stderr=self.slave, start_new_session=True, preexec_fn=in_child,
             pass_fds=(self.slave,),
             user=NOBODY.pw_uid if as_nobody else None, group=NOBODY.pw_gid if as_nobody else None,
@@ -182,18 +194,45 @@ class Play:
         while asleep < 2 and time.monotonic() < deadline:
             time.sleep(0.05)
             self.read_more(0)
-            try:
-                with open("/proc/%d/stat" % self.process.pid) as f:
-                    state = f.read().rsplit(")", 1)[1].split()[0]
-            except FileNotFoundError:
+            state = self.state()
+            if state is None:
                 return
             asleep = asleep + 1 if state == "S" else 0
+
+    @property
+    def pid(self):
+        """The program's process: the wrapper's child when it is wrapped."""
+        if not self.wrapped:
+            return self.process.pid
+        deadline = time.monotonic() + WAIT_S
+        while time.monotonic() < deadline:
+            try:
+                with open("/proc/%d/task/%d/children" % (self.process.pid, self.process.pid)) as f:
+                    children = f.read().split()
+            except FileNotFoundError:
+                children = []
+            for child in children:
+                if os.path.realpath("/proc/%s/exe" % child) == os.path.realpath(self.exe):
+                    return int(child)
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.01)
+        raise AssertionError("the wrapped program was not found")
+
+    def state(self):
+        """The program's process state as /proc shows it (S asleep, t stopped
+        by its tracer), None when it has ended."""
+        try:
+            with open("/proc/%d/stat" % self.pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0]
+        except (FileNotFoundError, AssertionError):
+            return None
 
     def type(self, keys):
         os.write(self.master, keys if isinstance(keys, bytes) else keys.encode())
 
     def signal(self, number):
-        os.kill(self.process.pid, number)
+        os.kill(self.pid, number)
 
     def finish(self, timeout_s=WAIT_S):
         """Waits for the end of the program, reading what it writes; returns
@@ -273,6 +312,8 @@ class Play:
         for fd in (self.master, self.slave):
             if fd is not None:
                 os.close(fd)
+        if self.shared:
+            return
         for root, dirs, _ in os.walk(self.root):
             for name in dirs:
                 os.chmod(os.path.join(root, name), 0o755)
@@ -319,10 +360,14 @@ def send_delete_window(display_name, window):
 class FaultTest(unittest.TestCase):
     """A test with a fresh play directory, removed afterwards."""
 
-    def play(self, files=None):
-        play = Play(files)
+    def play(self, files=None, beside=None):
+        play = Play(files, beside)
         self.addCleanup(play.cleanup)
         return play
+
+    def read(self, play, name):
+        with open(os.path.join(play.dir, name), "rb") as f:
+            return f.read()
 
     def assertTerminalSane(self, play):
         self.assertEqual(play.stty_after, play.stty_before, "the terminal was left changed")

@@ -17,30 +17,34 @@ def change_settings_and_leave(play, args=("/C",), **start):
     """Runs /C, makes the change above, declines further changes (the save
     and the log line come now) and leaves the program at the exit question."""
     play.start(list(args), **start)
-    play.wait_for("Make any changes? y/n: ")
-    play.type("y")
-    for kind, answer in (("addition", "y"), ("subtraction", "n"), ("multiplication", "y"), ("division", "n")):
-        play.wait_for("Create %s questions y/n: " % kind)
-        play.type(answer)
-    play.wait_for("(1-10): ")
-    play.type("3\r")
-    play.wait_for("(3-20): ")
-    play.type("9\r")
-    play.wait_for("(1-30): ")
-    play.type("7\r")
-    play.wait_for("Turn sound on y/n: ")
-    play.type("n")
-    play.wait_for("turn sound on: N")
-    play.type("n")
+    change_settings(play)
     play.wait_for("Exit to DOS y/n (hit n to begin a TALVEK session): ")
     play.type("y")
 
 
-class FilesThatCannotBeWritten(FaultTest):
-    def read(self, play, name):
-        with open(os.path.join(play.dir, name), "rb") as f:
-            return f.read()
+def change_settings(play, cfg=CHANGED_CFG, asked=False):
+    """In the running /C: makes the change to cfg's kinds and numbers (the
+    count is not the dialogue's) and declines further changes: the save and
+    the log line come now. asked: the first question has been waited for."""
+    if not asked:
+        play.wait_for("Make any changes? y/n: ")
+    play.type("y")
+    for k, kind in enumerate(("addition", "subtraction", "multiplication", "division")):
+        play.wait_for("Create %s questions y/n: " % kind)
+        play.type("y" if cfg[2 + k] == 1 else "n")
+    play.wait_for("(1-10): ")
+    play.type("%d\r" % cfg[6])
+    play.wait_for("(%d-20): " % cfg[6])
+    play.type("%d\r" % cfg[7])
+    play.wait_for("(1-30): ")
+    play.type("%d\r" % cfg[8])
+    play.wait_for("Turn sound on y/n: ")
+    play.type("y" if cfg[9] == 1 else "n")
+    play.wait_for("turn sound on: " + ("Y" if cfg[9] == 1 else "N"))
+    play.type("n")
 
+
+class FilesThatCannotBeWritten(FaultTest):
     def assertOneWholeLineAppended(self, play, old):
         new = self.read(play, "RESULTS.TXT")
         self.assertTrue(new.startswith(old), new)
@@ -60,16 +64,18 @@ class FilesThatCannotBeWritten(FaultTest):
     def test_a_read_only_current_directory(self):
         # Run as the user nobody (root ignores permission bits): the
         # directory belongs to root and only its files to nobody, so the files
-        # may be written in place but nothing may be made beside them.
+        # may be written in place but nothing may be made beside them. The
+        # settings go into the file itself (owners_tests.py shows how).
         play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
         for name in ("TALVEK.CFG", "RESULTS.TXT"):
             os.chown(os.path.join(play.dir, name), NOBODY.pw_uid, NOBODY.pw_gid)
         before = snapshot(play.dir)
+        inode = os.stat(os.path.join(play.dir, "TALVEK.CFG")).st_ino
         change_settings_and_leave(play, as_nobody=True)
         self.assertStopped(play, 0)
-        # The settings could not be replaced in one step: the old file stands.
-        self.assertEqual(self.read(play, "TALVEK.CFG"), CFG_ALL_KINDS)
-        self.assertEqual(snapshot(play.dir)["TALVEK.CFG"], before["TALVEK.CFG"])
+        self.assertEqual(self.read(play, "TALVEK.CFG"), CHANGED_CFG)
+        self.assertEqual(snapshot(play.dir)["TALVEK.CFG"][0], before["TALVEK.CFG"][0])  # the mode
+        self.assertEqual(os.stat(os.path.join(play.dir, "TALVEK.CFG")).st_ino, inode)
         self.assertOneWholeLineAppended(play, RESULTS)
         self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
 
@@ -95,6 +101,7 @@ class FilesThatCannotBeWritten(FaultTest):
         before = snapshot(play.dir)
         play.start(["/S"])
         self.assertStopped(play, 0)
+        self.assertIn("talvek: cannot open RESULTS.TXT", play.text())
         self.assertFilesUnchanged(play, before)
 
     def test_a_read_only_settings_file(self):
