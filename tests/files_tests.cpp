@@ -267,7 +267,7 @@ TEST(ReplaceFileWhole, AStopAtAnyMomentLeavesOneWholeFile) {
     const pid_t child = fork();
     if (child == 0) {
       signal(SIGTERM, SIG_DFL);
-      ::write(ready[1], "r", 1);
+      if (::write(ready[1], "r", 1) != 1) _exit(1);
       for (int turn = 0;; ++turn) ReplaceFileWhole("TALVEK.CFG", turn % 2 ? first : second);
     }
     char byte;
