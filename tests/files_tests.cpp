@@ -119,7 +119,13 @@ struct ReplaceFault {
   mode_t fileMode;
   mode_t directoryMode;
   Limit limit;
+  bool needsAnotherUser;  // only root can run the child as a user other than the file's owner
 };
+
+// A file of another user needs a second user: the tests run the child as
+// nobody when they run as root, and skip such a case for a developer who is not.
+#define SKIP_UNLESS_ANOTHER_USER_CAN_BE_HAD() \
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to run the child as nobody"
 void PrintTo(const ReplaceFault& fault, std::ostream* out) { *out << fault.name; }
 
 class ReplaceFaults : public testing::TestWithParam<ReplaceFault> {};
@@ -128,6 +134,7 @@ class ReplaceFaults : public testing::TestWithParam<ReplaceFault> {};
 // no temporary beside it.
 TEST_P(ReplaceFaults, LeaveTheOldFileWholeAndNoTemporary) {
   const ReplaceFault fault = GetParam();
+  if (fault.needsAnotherUser) SKIP_UNLESS_ANOTHER_USER_CAN_BE_HAD();
   TempDirectory base;
   const fs::path directory = base.path / "play";
   const std::string old_bytes = "the old settings";
@@ -152,15 +159,16 @@ TEST_P(ReplaceFaults, LeaveTheOldFileWholeAndNoTemporary) {
 INSTANTIATE_TEST_SUITE_P(Files, ReplaceFaults,
                          testing::Values(
                              // No write bit at all: a file marked read-only, even for root.
-                             ReplaceFault{"ReadOnlyFile", 0444, 0755, Limit::None},
+                             ReplaceFault{"ReadOnlyFile", 0444, 0755, Limit::None, false},
                              // Write bits, but not for this user, in a directory anyone may write:
                              // the system says no to the file.
-                             ReplaceFault{"FileOfAnotherUser", 0644, 0777, Limit::Unprivileged},
+                             ReplaceFault{"FileOfAnotherUser", 0644, 0777, Limit::Unprivileged, true},
                              // The file may be written, nothing may be made beside it, and the
                              // disk takes only part of the new bytes written into the file.
-                             ReplaceFault{"ReadOnlyDirectoryAndDiskFull", 0666, 0555, Limit::UnprivilegedAnd16Bytes},
+                             ReplaceFault{"ReadOnlyDirectoryAndDiskFull", 0666, 0555, Limit::UnprivilegedAnd16Bytes,
+                                          false},
                              // The disk takes only part of the new bytes.
-                             ReplaceFault{"DiskFull", 0644, 0755, Limit::FileSizeOf16Bytes}),
+                             ReplaceFault{"DiskFull", 0644, 0755, Limit::FileSizeOf16Bytes, false}),
                          [](const testing::TestParamInfo<ReplaceFault>& info) { return info.param.name; });
 
 ino_t InodeOf(const fs::path& path) {
@@ -191,6 +199,7 @@ struct IntoFileCase {
   const char* name;
   mode_t directoryMode;
   std::string oldBytes;
+  bool needsAnotherUser;
 };
 void PrintTo(const IntoFileCase& test_case, std::ostream* out) { *out << test_case.name; }
 
@@ -201,6 +210,7 @@ class ReplaceIntoTheFile : public testing::TestWithParam<IntoFileCase> {};
 // written, the bytes go into the file itself: same file, same owner, cut to
 // the new length.
 TEST_P(ReplaceIntoTheFile, WritesTheBytesIntoTheSameFile) {
+  if (GetParam().needsAnotherUser) SKIP_UNLESS_ANOTHER_USER_CAN_BE_HAD();
   TempDirectory base;
   const fs::path directory = base.path / "play";
   fs::create_directory(directory);
@@ -221,11 +231,12 @@ TEST_P(ReplaceIntoTheFile, WritesTheBytesIntoTheSameFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReplaceIntoTheFile,
-                         testing::Values(IntoFileCase{"ReadOnlyDirectoryLongerFile", 0555, "old settings, longer"},
-                                         IntoFileCase{"ReadOnlyDirectoryShorterFile", 0555, "old"},
+                         testing::Values(IntoFileCase{"ReadOnlyDirectoryLongerFile", 0555, "old settings, longer",
+                                                      false},
+                                         IntoFileCase{"ReadOnlyDirectoryShorterFile", 0555, "old", false},
                                          // root's file, writable by all, in a directory anyone may
                                          // write: the new file could not be given root as owner.
-                                         IntoFileCase{"FileOfAnotherUser", 0777, "old settings"}),
+                                         IntoFileCase{"FileOfAnotherUser", 0777, "old settings", true}),
                          [](const testing::TestParamInfo<IntoFileCase>& info) { return info.param.name; });
 
 // A save killed outright (SIGKILL cannot be held) leaves its new file beside
@@ -330,6 +341,7 @@ TEST(AppendWhole, APartlyWrittenLineIsTakenBackWhole) {
 }
 
 TEST(AppendWhole, AFileOfAnotherUserIsLeftAsItIs) {
+  SKIP_UNLESS_ANOTHER_USER_CAN_BE_HAD();
   TempDirectory base;
   chmod(base.path.c_str(), 0755);
   WriteFileBytes("RESULTS.TXT", "one\r\n");
@@ -588,6 +600,7 @@ TEST(ByteFile, TooManyOpenFilesIsErrorFour) {
 }
 
 TEST(ByteFile, AFileOfAnotherUserIsAccessDenied) {
+  SKIP_UNLESS_ANOTHER_USER_CAN_BE_HAD();
   TempDirectory base;
   chmod(base.path.c_str(), 0755);
   WriteFileBytes("TALVEK.FNT", "font");

@@ -26,6 +26,9 @@ import unittest
 
 TALVEK = None  # the built program, from the command line
 NOBODY = pwd.getpwnam("nobody")
+# Run as root, the tests play the child as the user nobody, since root ignores
+# permission bits; a developer who is not root is such a child already.
+AS_ROOT = os.geteuid() == 0
 
 # What the terminal and the window may take to answer, at most.
 WAIT_S = 20
@@ -66,6 +69,22 @@ def snapshot(directory):
                     content = f.read()
             entries[os.path.relpath(path, directory)] = (oct(info.st_mode), content)
     return entries
+
+
+def give_to_child(*paths):
+    """Makes the paths the child's own: nobody's when the tests run as root,
+    the developer's (as they are) otherwise."""
+    if AS_ROOT:
+        for path in paths:
+            os.chown(path, NOBODY.pw_uid, NOBODY.pw_gid)
+
+
+def closed_to_child(directory):
+    """Makes the directory one the child may not write in: as root it stays
+    root's own 0755, which nobody may not write; for a developer who is not
+    root it loses its write bits (the cleanup gives them back)."""
+    if not AS_ROOT:
+        os.chmod(directory, 0o555)
 
 
 def stty(fd):
@@ -121,6 +140,7 @@ class Play:
         # A terminal of 80 x 25, like the PC's text screen.
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, b"\x19\x00\x50\x00\x00\x00\x00\x00")
         self.stty_before = stty(self.slave)
+        as_nobody = as_nobody and AS_ROOT
         if as_nobody:
             os.fchown(self.slave, NOBODY.pw_uid, NOBODY.pw_gid)
         environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}

@@ -6,7 +6,7 @@ to its ordinary end."""
 
 import os
 
-from faultlib import CFG_ALL_KINDS, NOBODY, RESULTS, FaultTest, main, snapshot
+from faultlib import CFG_ALL_KINDS, RESULTS, FaultTest, closed_to_child, give_to_child, main, snapshot
 
 # The change made on the settings screen, and the file it saves: addition and
 # multiplication, 3 to 9, 7 minutes, sound off, the count (7) unchanged.
@@ -62,13 +62,13 @@ class FilesThatCannotBeWritten(FaultTest):
         self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
 
     def test_a_read_only_current_directory(self):
-        # Run as the user nobody (root ignores permission bits): the
-        # directory belongs to root and only its files to nobody, so the files
-        # may be written in place but nothing may be made beside them. The
-        # settings go into the file itself (owners_tests.py shows how).
+        # Run as the child: the files are the child's and the directory is
+        # not, so the files may be written in place but nothing may be made
+        # beside them. The settings go into the file itself (owners_tests.py
+        # shows how).
         play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
-        for name in ("TALVEK.CFG", "RESULTS.TXT"):
-            os.chown(os.path.join(play.dir, name), NOBODY.pw_uid, NOBODY.pw_gid)
+        give_to_child(*(os.path.join(play.dir, name) for name in ("TALVEK.CFG", "RESULTS.TXT")))
+        closed_to_child(play.dir)
         before = snapshot(play.dir)
         inode = os.stat(os.path.join(play.dir, "TALVEK.CFG")).st_ino
         change_settings_and_leave(play, as_nobody=True)
@@ -82,6 +82,7 @@ class FilesThatCannotBeWritten(FaultTest):
     def test_a_first_run_in_a_read_only_directory(self):
         # No log can be made: /S finds none and still ends normally.
         play = self.play({})
+        closed_to_child(play.dir)
         play.start(["/S"], as_nobody=True)
         self.assertStopped(play, 0)
         self.assertEqual(os.listdir(play.dir), [])

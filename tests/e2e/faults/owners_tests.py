@@ -14,7 +14,7 @@ import stat
 import time
 import unittest
 
-from faultlib import CFG_ALL_KINDS, NOBODY, RESULTS, FaultTest, main, snapshot
+from faultlib import CFG_ALL_KINDS, NOBODY, RESULTS, FaultTest, closed_to_child, give_to_child, main, snapshot
 from file_faults_tests import CHANGED_CFG, change_settings, change_settings_and_leave
 
 # A second change, made by the child after the parent's: subtraction only,
@@ -70,20 +70,20 @@ class Owners(FaultTest):
         self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
 
     def test_a_read_only_directory_saves_into_the_file_itself(self):
-        # Run as nobody in a directory of root's, the files nobody's: nothing
-        # may be made beside TALVEK.CFG, but it may be written. A longer file
+        # Run as the child in a directory not the child's, the files the
+        # child's: nothing may be made beside TALVEK.CFG, but it may be written. A longer file
         # (14 bytes) ends up as the 10 new bytes, the same file (inode, owner,
         # mode), written at its start and then cut, never emptied first.
         longer = CFG_ALL_KINDS + b"tail"
         play = self.play({"TALVEK.CFG": longer, "RESULTS.TXT": RESULTS})
         cfg = os.path.join(play.dir, "TALVEK.CFG")
-        for name in ("TALVEK.CFG", "RESULTS.TXT"):
-            os.chown(os.path.join(play.dir, name), NOBODY.pw_uid, NOBODY.pw_gid)
+        give_to_child(*(os.path.join(play.dir, name) for name in ("TALVEK.CFG", "RESULTS.TXT")))
+        closed_to_child(play.dir)
         os.chmod(cfg, 0o604)
         inode, owned = os.stat(cfg).st_ino, owner(cfg)
         traces = os.path.join(play.root, "traces")
         os.mkdir(traces)
-        os.chown(traces, NOBODY.pw_uid, NOBODY.pw_gid)
+        give_to_child(traces)
         trace = os.path.join(traces, "strace.log")
         # The program names the file relative to its directory.
         wrapper = ["strace", "-f", "-qq", "-o", trace, "-P", "TALVEK.CFG",
