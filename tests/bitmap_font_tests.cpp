@@ -200,6 +200,40 @@ TEST_F(BitmapFontTest, OnlyTheFirst132CharactersOfTheNameCount) {
   EXPECT_EQ(bitmapFont.height, 16);
 }
 
+// The installed data's folder, however deep: 300 characters and more.
+std::filesystem::path DeepFolder(const std::filesystem::path& under) {
+  std::filesystem::path folder = under;
+  for (int level = 0; level < 6; ++level) folder /= std::string(49, static_cast<char>('a' + level));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST_F(BitmapFontTest, AFontInTheInstalledDataIsOpenedByItsWholePathHoweverLong) {
+  const std::filesystem::path installed = DeepFolder(directory.path / "prefix") / "share" / "talvek";
+  std::filesystem::create_directories(installed);
+  ASSERT_GT((installed / "TALVEK.FNT").string().size(), 300u);
+  WriteFileBytes(installed / "TALVEK.FNT", FontBytes(176, 20));
+  Fake().dataDir = installed;
+  ASSERT_EQ(LoadFontExitCode("TALVEK.FNT"), -1) << Fake().transcript;
+  EXPECT_EQ(bitmapFont.height, 20);
+  EXPECT_EQ(bitmapFont.cellWidth, 16);
+}
+
+TEST_F(BitmapFontTest, TheNameLookedForInTheInstalledDataIsStillItsFirst132Characters) {
+  const std::filesystem::path installed = DeepFolder(directory.path / "prefix");
+  const std::string name(132, 'F');
+  WriteFileBytes(installed / name, FontBytes(168, 12));
+  Fake().dataDir = installed;
+  EXPECT_EQ(LoadFontExitCode(name + ".FNT"), -1) << Fake().transcript;
+  EXPECT_EQ(bitmapFont.height, 12);
+}
+
+TEST_F(BitmapFontTest, AFontInNeitherPlaceStopsWithErrorTwo) {
+  Fake().dataDir = DeepFolder(directory.path / "prefix");
+  EXPECT_EQ(LoadFontExitCode("TALVEK.FNT"), 2);
+  EXPECT_EQ(Fake().transcript.rfind("Runtime error 002 at ", 0), 0u) << Fake().transcript;
+}
+
 TEST_F(BitmapFontTest, TheShippedFontLoadsWhole) {
   const std::string shipped = ReadFileBytes(std::string(TALVEK_BUILD_DIR) + "/TALVEK.FNT");
   ASSERT_GT(shipped.size(), HeaderBytes);

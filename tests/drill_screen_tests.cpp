@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,24 @@ TEST_F(DrillScreenTest, AFontInTheCurrentDirectoryComesFirst) {
   Open();
   for (int y = 0; y < DrillLayout::QuestionBox.top; ++y)
     for (int x = 0; x < ScreenWidth; ++x) ASSERT_EQ(At(x, y), 0) << x << "," << y;
+}
+
+TEST_F(DrillScreenTest, TheInstalledFontIsFoundUnderAnInstallPathOfThreeHundredCharacters) {
+  // As cmake --install --prefix puts it: PREFIX/share/talvek/TALVEK.FNT.
+  std::filesystem::path installed = directory.path;
+  for (int level = 0; level < 6; ++level) installed /= std::string(49, static_cast<char>('a' + level));
+  installed /= "share/talvek";
+  std::filesystem::create_directories(installed);
+  std::filesystem::copy_file(std::string(TALVEK_BUILD_DIR) + "/TALVEK.FNT", installed / "TALVEK.FNT");
+  ASSERT_GT((installed / "TALVEK.FNT").string().size(), 300u);
+  Fake().dataDir = installed;
+  Open();
+  EXPECT_EQ(Fake().windowOpens, 1);
+  EXPECT_EQ(At(300, 200), 15);
+  int face = 0;
+  for (int y = 0; y < DrillLayout::QuestionBox.top; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) face += At(x, y) == DrillLayout::TitleFaceColour;
+  EXPECT_GT(face, 0);
 }
 
 // --- the shipped font against the layout --------------------------------

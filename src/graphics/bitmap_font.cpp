@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "platform/data_files.h"
 #include "platform/exit.h"
 #include "platform/files.h"
 
@@ -17,6 +18,8 @@ int16_t FontSpacing = 0;
 
 namespace {
 
+// The name asked for counts up to here; where the file is then found (the
+// current directory or the installed data) is a path of any length.
 constexpr std::size_t NameLimit = 132;
 constexpr int OutOfMemory = 203;
 
@@ -52,7 +55,7 @@ void LoadFont(std::string_view name) {
   FontSpacing = 0;
 
   ByteFile file;
-  OpenByteFile(file, std::string(name.substr(0, NameLimit)));
+  OpenByteFile(file, DataFilePath(name.substr(0, NameLimit)));
   Check(AtOpen);
 
   uint8_t widthByte = 0;

@@ -24,4 +24,7 @@ extern int16_t FontSpacing;
 
 inline constexpr const char* FontFileName = "TALVEK.FNT";
 
+// Reads the font file of that name (its first 132 characters), from the
+// current directory or else from the installed data (DataFilePath), which is
+// opened by its whole path however long.
 void LoadFont(std::string_view name);

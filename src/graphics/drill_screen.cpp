@@ -4,7 +4,6 @@
 
 #include "graphics/bitmap_font.h"
 #include "graphics/text_renderer.h"
-#include "platform/data_files.h"
 #include "platform/exit.h"
 
 const PaletteTable DrillPalette{{
@@ -40,7 +39,7 @@ void ApplyPalette(PaletteTable table) {
 void OpenDrillScreen() {
   // A refused driver ends the drill quietly, still in text mode.
   if (RegisterBGIdriver(EgaVgaDriver) < 0) ExitProgram(0);
-  LoadFont(DataFilePath(FontFileName));
+  LoadFont(FontFileName);
   InitGraph(VGA, VGAHi, "");
   ApplyPalette(DrillPalette);
   SetAllPalette(PaletteMap);
