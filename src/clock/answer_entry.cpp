@@ -56,21 +56,22 @@ int MillisecondsToNextSecond() {
 // Where the answer's echo starts: after the question and one blank.
 int16_t EchoX() { return static_cast<int16_t>(DrillLayout::AnswerEchoX + MeasureText(drillState.questionText + " ")); }
 
-// A long echo runs past the box's right edge, onto the background and across
-// the box's shadow. Wiping it in the box's colour would leave white there, so
-// that band goes back to the background and the shadow is drawn again.
-void RestoreBeyondBox() {
+// What lay beneath a pixel of the echo before it was drawn: the box's white
+// inside the box and on its shadow, the background elsewhere. (The question
+// ends a blank's advance before the echo starts. The clock, far below, is
+// drawn again whole at its next change.)
+int ColourBeneathEcho(int x, int y) {
   const Rect box = DrillLayout::QuestionBox;
-  const int top = DrillLayout::AnswerY;
-  // Above the clock, which stays as it is.
-  const int bottom = std::min(top + bitmapFont.height - 1, DrillLayout::ClockOrigin.y - 1);
-  if (bottom < top) return;
-  SetFillStyle(SolidFill, DrillLayout::BackgroundColour);
-  Bar(box.right + 1, top, ScreenWidth - 1, bottom);
-  SetFillStyle(SolidFill, DrillLayout::BoxColour);
-  SetColor(DrillLayout::BoxColour);
-  for (const LineSegment& line : DrillLayout::BoxShadow) Line(line.x1, line.y1, line.x2, line.y2);
+  if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) return DrillLayout::BoxColour;
+  for (const LineSegment& line : DrillLayout::BoxShadow)
+    if (x >= line.x1 && x <= line.x2 && y >= line.y1 && y <= line.y2) return DrillLayout::BoxColour;
+  return DrillLayout::BackgroundColour;
 }
+
+// The shadow's lines are upright or level, so each is its bounding box.
+static_assert(std::ranges::all_of(DrillLayout::BoxShadow, [](const LineSegment& line) {
+  return (line.x1 == line.x2 || line.y1 == line.y2) && line.x1 <= line.x2 && line.y1 <= line.y2;
+}));
 
 // The previous echo wiped, then the new one drawn in the question's colour.
 void RefreshEcho(const std::string& answerText) {
@@ -129,12 +130,13 @@ int32_t ReadAnswer() {
 }
 
 void WipeEcho() {
-  const int16_t x = EchoX();
   FontColour = DrillLayout::BoxColour;
-  DrawText(x, DrillLayout::AnswerY, drillState.typedText);
-  // The last glyph's ink may reach a whole cell past its pen.
-  const int inkEnd = x + MeasureText(drillState.typedText) + 8 * bitmapFont.bytesPerRow;
-  if (inkEnd > DrillLayout::QuestionBox.right) RestoreBeyondBox();
+  // Inside the box this is the digits drawn again in the box's colour. Where
+  // a long answer or a wide font carried them past the box, each of their
+  // pixels gets back what lay beneath it, and no other pixel is touched: a
+  // question that itself reaches past the box keeps its pixels there.
+  ForEachInkPixel(EchoX(), DrillLayout::AnswerY, drillState.typedText,
+                  [](int16_t x, int16_t y) { PutPixel(x, y, ColourBeneathEcho(x, y)); });
 }
 
 void FlushKeyboard() {

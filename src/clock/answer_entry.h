@@ -21,6 +21,7 @@ int32_t ReadAnswer();
 // Throws away every waiting key (both codes of an extended key).
 void FlushKeyboard();
 // Wipes the last echo (drillState.typedText) from where it was drawn: the
-// digits again in the box's colour, and where they ran past the box, the
-// background and the box's shadow put back.
+// digits again in the box's colour, and where they ran past the box, each of
+// their pixels given back the background or the box's shadow beneath it; no
+// other pixel changes.
 void WipeEcho();
