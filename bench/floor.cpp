@@ -1,27 +1,40 @@
-// The floor of the benchmark: the least an SDL2 program does to show a drill
-// screen and wait. It opens a 640 x 480 window, fills it through the window
-// surface (black, the white question box, the title's two colours where the
-// drill draws them, so the harness sees it as it sees the drill), presents,
-// and waits for events with SDL_WaitEventTimeout. A key press toggles a patch
-// where the drill echoes an answer, so the key-to-screen time has a floor too.
+// The floor of the benchmark: the least an SDL2 program does to show the
+// drill's first screen and wait, with every shortcut TALVEK takes that is not
+// TALVEK's own work (the same SDL hints, no compose table for the X input
+// method, the same window). It fills the window surface with the drill
+// screen's parts, read from the drill's own layout: black, the title's face
+// and shadow colours where the title is drawn (so the harness sees it as it
+// sees the drill), the white question box and its shadow. Then it truly waits
+// (SDL_WaitEvent). A key press toggles a patch where the drill echoes an
+// answer, so the key-to-screen time has a floor too.
 //
-//   talvek_floor [wait_ms] [--exit-when-shown]
-// wait_ms: the longest single wait, 10 by default; --exit-when-shown ends the
-// program after the first present, for profiling the start-up alone.
+//   talvek_floor [--sound] [--exit-when-shown]
+// --sound: the floor for the waits after a tone. A key press also sounds a
+// tone, through a sound device opened at the first one exactly as TALVEK
+// opens its own (the same rate, format, block size and callback), and held
+// open from then on as TALVEK holds it.
+// --exit-when-shown: ends after the first present, for profiling the start-up.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+
+#include "graphics/drill_screen.h"
 
 namespace {
 
 constexpr int Width = 640, Height = 480;
 
-// The drill's colours as the window shows them (6-bit levels made 8-bit).
+// The drill's palette entries that its first screen shows, as the window
+// shows them (6-bit levels made 8-bit): 0 background, 2 title face, 11 title
+// shadow, 15 box.
 struct Rgb {
   Uint8 red, green, blue;
 };
 constexpr Rgb Black{0, 0, 0}, White{255, 255, 255}, TitleFace{125, 0, 125}, TitleShadow{125, 125, 125};
+// About what the title "TALVEK" covers from its corner in the shipped font.
+constexpr int TitleWidth = 90, TitleHeight = 40;
 
 void FillRect(SDL_Surface* surface, int left, int top, int right, int bottom, Rgb colour) {
   SDL_Rect rect{left, top, right - left + 1, bottom - top + 1};
@@ -29,28 +42,88 @@ void FillRect(SDL_Surface* surface, int left, int top, int right, int bottom, Rg
 }
 
 void DrawScreen(SDL_Surface* surface) {
+  namespace layout = DrillLayout;
   FillRect(surface, 0, 0, Width - 1, Height - 1, Black);
-  FillRect(surface, 278, 51, 368, 91, TitleShadow);
-  FillRect(surface, 277, 50, 367, 90, TitleFace);
-  FillRect(surface, 210, 160, 430, 320, White);
+  const Point shadow = layout::TitleShadow, face = layout::TitleFace;
+  FillRect(surface, shadow.x, shadow.y, shadow.x + TitleWidth, shadow.y + TitleHeight, TitleShadow);
+  FillRect(surface, face.x, face.y, face.x + TitleWidth, face.y + TitleHeight, TitleFace);
+  const Rect box = layout::QuestionBox;
+  FillRect(surface, box.left, box.top, box.right, box.bottom, White);
+  for (const LineSegment& line : layout::BoxShadow) FillRect(surface, line.x1, line.y1, line.x2, line.y2, White);
+}
+
+// Where a key's echo shows: a patch after the question, in the echo's rows.
+constexpr Rect EchoPatch{330, DrillLayout::AnswerY + 2, 350, DrillLayout::AnswerY + 32};
+
+// The sound device as TALVEK opens it for its first tone.
+constexpr int SampleRate_hz = 48000;
+constexpr int BlockSamples = 2048;
+constexpr int16_t Amplitude = 6000;
+constexpr int Tone_hz = 110;
+constexpr int ToneBlocks = 6;  // about a quarter of a second
+
+std::atomic<int> toneBlocksLeft{0};
+double phase = 0;
+
+// The square wave from the start of the next block for ToneBlocks blocks,
+// silence after.
+void MakeBlock(void*, Uint8* stream, int length_bytes) {
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const int count = length_bytes / static_cast<int>(sizeof(int16_t));
+  if (toneBlocksLeft.load() <= 0) {
+    std::memset(stream, 0, static_cast<std::size_t>(length_bytes));
+    return;
+  }
+  toneBlocksLeft.fetch_sub(1);
+  const double step = static_cast<double>(Tone_hz) / SampleRate_hz;
+  for (int i = 0; i < count; ++i) {
+    samples[i] = phase < 0.5 ? Amplitude : static_cast<int16_t>(-Amplitude);
+    phase += step;
+    if (phase >= 1) phase -= 1;
+  }
+}
+
+SDL_AudioDeviceID device = 0;
+
+void SoundATone() {
+  if (!device) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec wanted{};
+    wanted.freq = SampleRate_hz;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = BlockSamples;
+    wanted.callback = MakeBlock;
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (!device) return;
+    SDL_PauseAudioDevice(device, 0);
+  }
+  toneBlocksLeft.store(ToneBlocks);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int wait_ms = argc > 1 ? std::atoi(argv[1]) : 10;
-  const bool exitWhenShown = argc > 2 && std::strcmp(argv[2], "--exit-when-shown") == 0;
+  bool sound = false, exitWhenShown = false;
+  for (int i = 1; i < argc; ++i) {
+    sound |= std::strcmp(argv[i], "--sound") == 0;
+    exitWhenShown |= std::strcmp(argv[i], "--exit-when-shown") == 0;
+  }
+  // TALVEK's own settings before SDL starts.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Log("floor: %s", SDL_GetError());
     return 1;
   }
   SDL_Window* window =
-      SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, SDL_WINDOW_SHOWN);
+      SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, SDL_WINDOW_RESIZABLE);
   if (!window) {
     SDL_Log("floor: %s", SDL_GetError());
     return 1;
   }
+  SDL_StopTextInput();
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   DrawScreen(surface);
   SDL_UpdateWindowSurface(window);
@@ -60,22 +133,25 @@ int main(int argc, char** argv) {
   }
 
   bool patchShown = false;
+  const Rect patch = EchoPatch;
   for (;;) {
     SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, wait_ms)) continue;
+    if (!SDL_WaitEvent(&event)) continue;
     if (event.type == SDL_QUIT) break;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       surface = SDL_GetWindowSurface(window);
       DrawScreen(surface);
-      if (patchShown) FillRect(surface, 330, 232, 350, 262, Black);
+      if (patchShown) FillRect(surface, patch.left, patch.top, patch.right, patch.bottom, Black);
       SDL_UpdateWindowSurface(window);
-    } else if (event.type == SDL_KEYDOWN) {
+    } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+      if (sound) SoundATone();
       patchShown = !patchShown;
-      FillRect(surface, 330, 232, 350, 262, patchShown ? Black : White);
-      SDL_Rect band{0, 232, Width, 31};
+      FillRect(surface, patch.left, patch.top, patch.right, patch.bottom, patchShown ? Black : White);
+      SDL_Rect band{0, patch.top, Width, patch.bottom - patch.top + 1};
       SDL_UpdateWindowSurfaceRects(window, &band, 1);
     }
   }
+  if (device) SDL_CloseAudioDevice(device);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;

@@ -1,12 +1,21 @@
-// Measures TALVEK's drill as a user meets it, from outside the process, beside
-// a minimal SDL2 program (the floor) measured in the same run: the time from
-// the start of the process to the drill screen on the display, the processor
-// time while a drill waits for an answer, the peak resident memory, and the
-// time from a key press to its echo on the display. Prints one table.
+// Measures TALVEK as a user meets it, from outside the process, beside floors
+// measured in the same run: for the drill, a minimal SDL2 program with every
+// shortcut TALVEK takes that is not its own work (bench/floor.cpp, and the
+// same with the sound device held open after a tone); for the text commands,
+// less and cat in the same pseudo-terminal. The figures: the time from the
+// start of the process to the drill screen on the display, the processor time
+// while a drill waits for an answer before and after a tone, the peak
+// resident memory, the time from a key press to its echo on the display, from
+// a key press to its tone's first sample, the text commands' time to their
+// first page and the time to page to the end of a large log. Prints one
+// table: each figure for TALVEK, its floor, their ratio, the goal and whether
+// it is met.
 //
 // The display is the X server named by DISPLAY (bench/run.sh starts its own
 // Xvfb). Screens are read back with XGetImage on the root window; keys are
-// sent with XTest; processor time and memory come from /proc/<pid>/.
+// sent with XTest; processor time and memory come from /proc/<pid>/; tones
+// come from SDL's disk audio driver writing into a named pipe the harness
+// reads, timing each block as it arrives.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,12 +23,15 @@
 #include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -40,11 +53,13 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Options {
-  std::string talvek, floor, config, hotPathsCsv;
+  std::string talvek, floor, config, manual, hotPathsCsv, title;
   int startRuns = 7;
   double cpuSeconds = 20;
   int keys = 20;
-  int floorWait_ms = 10;
+  int textRuns = 7;
+  int pagingRuns = 3;
+  int largeLog_MB = 100;
   bool verbose = false;
   bool onlyStart = false;  // for looking into the start-up alone
 };
@@ -92,7 +107,7 @@ fs::path FreshDirectory() {
   return pattern;
 }
 
-Child Launch(const std::vector<std::string>& argv, const fs::path& dir) {
+Child Launch(const std::vector<std::string>& argv, const fs::path& dir, const std::string& audioFile = "/dev/null") {
   int input[2];
   if (pipe(input) != 0) Fail("pipe failed");
   Child child;
@@ -112,7 +127,7 @@ Child Launch(const std::vector<std::string>& argv, const fs::path& dir) {
     close(input[1]);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -415,21 +430,114 @@ struct Program {
   std::string config;  // copied into the play directory when not empty
   fs::path playDir = FreshDirectory();
 
-  Child Start() const {
+  Child Start(const std::string& audioFile = "/dev/null") const {
     if (!config.empty() && !fs::exists(playDir / "TALVEK.CFG")) fs::copy_file(config, playDir / "TALVEK.CFG");
-    return Launch(argv, playDir);
+    return Launch(argv, playDir, audioFile);
   }
+};
+
+// --- tones, from SDL's disk audio driver ------------------------------------
+
+// The driver writes each block of samples to its file as soon as it is made,
+// then sleeps for the block's length, as a sound device takes a block and
+// plays it. Its file here is a named pipe, read as the blocks come: the first
+// sample of a block is heard when the block arrives, sample i of it i / rate
+// later.
+constexpr int AudioRate_hz = 48000;
+
+class ToneListener {
+ public:
+  explicit ToneListener(const fs::path& dir) : path_(dir / "speaker.fifo") {
+    fs::remove(path_);
+    if (mkfifo(path_.c_str(), 0600) != 0) Fail("mkfifo failed");
+    // Open for reading and writing: never blocks, and the pipe never shows
+    // its end while the program closes and opens its sound device again.
+    fd_ = open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) Fail("cannot open the audio pipe");
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~ToneListener() {
+    stop_ = true;
+    reader_.join();
+    close(fd_);
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  ToneListener(const ToneListener&) = delete;
+  ToneListener& operator=(const ToneListener&) = delete;
+
+  std::string Path() const { return path_.string(); }
+
+  // From a moment to the first sound after it is heard, in ms; none when no
+  // sound came within the samples read so far.
+  std::optional<double> FirstSoundAfter(Clock::time_point asked) {
+    std::lock_guard lock(mutex_);
+    for (const Arrival& arrival : arrivals_) {
+      if (arrival.at < asked) continue;
+      const std::size_t end = arrival.offset + arrival.bytes;
+      for (std::size_t byte = arrival.offset; byte + 1 < end; byte += 2) {
+        int16_t sample;
+        std::memcpy(&sample, &bytes_[byte], 2);
+        if (sample == 0) continue;
+        // The block began with this read or an earlier one of the same block.
+        const std::size_t sampleIndex = (byte - arrival.blockStart) / 2;
+        const double heard_ms = std::chrono::duration<double, std::milli>(arrival.blockAt - asked).count() +
+                                1000.0 * sampleIndex / AudioRate_hz;
+        return heard_ms;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Arrival {
+    Clock::time_point at;       // when this read came
+    Clock::time_point blockAt;  // when the block it belongs to began to come
+    std::size_t offset, bytes, blockStart;
+  };
+
+  void Read() {
+    std::vector<char> chunk(1 << 16);
+    Clock::time_point lastAt{};
+    std::size_t blockStart = 0;
+    Clock::time_point blockAt{};
+    while (!stop_) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      const ssize_t got = read(fd_, chunk.data(), chunk.size());
+      if (got <= 0) continue;
+      const Clock::time_point now = Clock::now();
+      std::lock_guard lock(mutex_);
+      // A read more than 5 ms after the last one starts a new block.
+      if (arrivals_.empty() || now - lastAt > std::chrono::milliseconds(5)) {
+        blockStart = bytes_.size();
+        blockAt = now;
+      }
+      lastAt = now;
+      arrivals_.push_back({now, blockAt, bytes_.size(), static_cast<std::size_t>(got), blockStart});
+      bytes_.insert(bytes_.end(), chunk.begin(), chunk.begin() + got);
+    }
+  }
+
+  fs::path path_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<char> bytes_;
+  std::vector<Arrival> arrivals_;
+  std::thread reader_;
 };
 
 struct Figures {
   std::vector<double> start_ms;
   std::vector<double> mapped_ms;  // the window first seen, for the verbose report
-  CpuFigure cpuFirstQuestion, cpuAfterTone;
-  bool measuredAfterTone = false;
-  long peak_kB = 0;
-  long threads = 0;
+  CpuFigure cpuWaiting;           // before any tone
+  CpuFigure cpuAfterTone;         // with the sound device open
+  long peakBeforeTone_kB = 0, peakAfterTone_kB = 0;
+  long threads = 0, threadsAfterTone = 0;
   std::string gpuLibraries;
   std::vector<double> keyToEcho_ms;
+  std::optional<double> firstTone_ms, laterTone_ms;  // key to the tone's first sample
 };
 
 void Explain(const Child& child, const std::string& what) {
@@ -461,26 +569,46 @@ void MeasureStarts(const Program& talvek, const Program& floor, int runs, Figure
   }
 }
 
-void MeasureWaiting(const Program& program, bool answerOnce, double seconds, Figures& figures) {
-  Child child = program.Start();
+// A program waiting at its first screen: its processor time and memory.
+// With tones, a key that sounds one (for TALVEK a wrong answer, "0" and
+// Enter; for the floor with sound any key) comes next, then the wait with the
+// sound device open is measured too, and a second tone, each timed from its
+// key to its first sample.
+void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym>& toneKeys, double seconds,
+                    Figures& figures) {
+  std::optional<ToneListener> listener;
+  if (tones) listener.emplace(program.playDir);
+  Child child = program.Start(listener ? listener->Path() : "/dev/null");
   Placement place;
   if (!WaitUntilDrawn(child, place)) Explain(child, program.name + " did not show its drill screen");
   SleepMs(1000);
-  figures.cpuFirstQuestion = MeasureCpu(child.pid, seconds);
-  if (answerOnce) {
-    // An answer sounds a tone ("correct" or "incorrect"), which opens the
-    // sound device; it stays open while the next answer is awaited.
-    Focus(place);
-    PressAndRelease(XK_0);
-    PressAndRelease(XK_Return);
-    SleepMs(3000);
-    figures.cpuAfterTone = MeasureCpu(child.pid, seconds);
-    figures.measuredAfterTone = true;
-  }
-  if (!StillRunning(child)) Explain(child, program.name + " ended while it was measured");
-  figures.peak_kB = StatusField_kB(child.pid, "VmHWM");
+  figures.cpuWaiting = MeasureCpu(child.pid, seconds);
+  figures.peakBeforeTone_kB = StatusField_kB(child.pid, "VmHWM");
   figures.threads = StatusField_kB(child.pid, "Threads");
   figures.gpuLibraries = GpuLibrariesMapped(child.pid);
+  if (tones) {
+    const auto soundATone = [&]() {
+      Focus(place);
+      for (std::size_t i = 0; i + 1 < toneKeys.size(); ++i) PressAndRelease(toneKeys[i]);
+      const KeyCode code = XKeysymToKeycode(x.display, toneKeys.back());
+      const Clock::time_point pressed = Clock::now();
+      XTestFakeKeyEvent(x.display, code, True, CurrentTime);
+      XSync(x.display, False);
+      XTestFakeKeyEvent(x.display, code, False, CurrentTime);
+      XSync(x.display, False);
+      return pressed;
+    };
+    const Clock::time_point first = soundATone();
+    SleepMs(3000);
+    figures.firstTone_ms = listener->FirstSoundAfter(first);
+    figures.cpuAfterTone = MeasureCpu(child.pid, seconds);
+    const Clock::time_point later = soundATone();
+    SleepMs(1500);
+    figures.laterTone_ms = listener->FirstSoundAfter(later);
+    figures.peakAfterTone_kB = StatusField_kB(child.pid, "VmHWM");
+    figures.threadsAfterTone = StatusField_kB(child.pid, "Threads");
+  }
+  if (!StillRunning(child)) Explain(child, program.name + " ended while it was measured");
   Stop(child);
 }
 
@@ -496,6 +624,160 @@ void MeasureKeys(const Program& program, int keys, Figures& figures) {
   if (static_cast<int>(figures.keyToEcho_ms.size()) < keys)
     std::fprintf(stderr, "bench: %s: %d of %d keys showed no echo within 1 s\n", program.name.c_str(),
                  keys - static_cast<int>(figures.keyToEcho_ms.size()), keys);
+}
+
+// --- the text commands, in a pseudo-terminal -------------------------------
+
+struct PtyRun {
+  std::optional<double> marker_ms;  // from the start to the marker's last byte read
+  std::optional<double> ended_ms;   // from the start to the end of the output, the program ended
+  std::size_t bytes = 0;
+};
+
+// Runs the command in dir on a pseudo-terminal of 80 x 25 of its own, whose
+// output the harness reads as fast as it comes, as a terminal does. With a
+// marker it stops the command once the marker has been read; with enters it
+// types Enter into the terminal all along, as fast as the command takes it.
+PtyRun RunInPty(const std::vector<std::string>& argv, const fs::path& dir, const std::string& marker, bool enters,
+                double timeout_ms = 120000) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) Fail("no pseudo-terminal");
+  const std::string slaveName = ptsname(master);
+  const winsize size{25, 80, 0, 0};
+  ioctl(master, TIOCSWINSZ, &size);
+  const Clock::time_point started = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork failed");
+  if (pid == 0) {
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
+    if (slave < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    if (slave > STDERR_FILENO) close(slave);
+    setenv("TERM", "xterm", 1);
+    setenv("HOME", dir.c_str(), 1);
+    // less as it comes, without a user's preprocessor or options.
+    for (const char* name : {"LESSOPEN", "LESSCLOSE", "LESS", "LESSHISTFILE"}) unsetenv(name);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  runningChild = pid;
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  PtyRun run;
+  std::vector<char> chunk(1 << 16);
+  std::string tail;  // the last bytes read, where the marker is looked for
+  const std::string typed(64, '\r');
+  while (MillisecondsSince(started) < timeout_ms) {
+    pollfd ready{master, static_cast<short>(POLLIN | (enters ? POLLOUT : 0)), 0};
+    if (poll(&ready, 1, 100) < 0) continue;
+    if (ready.revents & POLLIN) {
+      const ssize_t got = read(master, chunk.data(), chunk.size());
+      if (got > 0) {
+        run.bytes += static_cast<std::size_t>(got);
+        if (!marker.empty()) {
+          tail.append(chunk.data(), static_cast<std::size_t>(got));
+          if (tail.find(marker) != std::string::npos) {
+            run.marker_ms = MillisecondsSince(started);
+            break;
+          }
+          if (tail.size() > marker.size()) tail.erase(0, tail.size() - marker.size());
+        }
+        continue;
+      }
+      if (got < 0 && errno == EAGAIN) continue;
+      run.ended_ms = MillisecondsSince(started);  // EIO: no one holds the terminal any more
+      break;
+    }
+    if (ready.revents & (POLLHUP | POLLERR)) {
+      run.ended_ms = MillisecondsSince(started);
+      break;
+    }
+    if (enters && (ready.revents & POLLOUT)) {
+      [[maybe_unused]] const ssize_t written = write(master, typed.data(), typed.size());
+    }
+  }
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  runningChild = -1;
+  close(master);
+  return run;
+}
+
+// The first page: from the start of the command to the prompt below its
+// first page. less is given TALVEK's prompt for it (without the dots, which
+// less's prompts keep for themselves).
+constexpr const char* PagePrompt = "hit enter to continue";
+
+double TimeToFirstPage(const std::vector<std::string>& argv, const fs::path& dir) {
+  const PtyRun run = RunInPty(argv, dir, PagePrompt, false, 10000);
+  if (!run.marker_ms) Fail(argv[0] + " showed no first page");
+  return *run.marker_ms;
+}
+
+double TimeToTheEnd(const std::vector<std::string>& argv, const fs::path& dir, bool enters, std::size_t atLeast_bytes) {
+  const PtyRun run = RunInPty(argv, dir, "", enters);
+  if (!run.ended_ms || run.bytes < atLeast_bytes)
+    Fail(argv[0] + " did not reach the end of the log (" + std::to_string(run.bytes) + " bytes shown)");
+  return *run.ended_ms;
+}
+
+struct TextFigures {
+  std::vector<double> helpTalvek_ms, helpLess_ms, logTalvek_ms, logLess_ms;
+  std::vector<double> pagingTalvek_ms, pagingCat_ms;
+  std::size_t logBytes = 0;
+};
+
+// A results log of about that many megabytes, in the summary lines' form.
+std::size_t WriteLargeLog(const fs::path& path, int megabytes) {
+  std::string block;
+  for (int day = 0; block.size() < (1 << 20); ++day) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%5d%3d%3d      add:(%d/%d)  sub:(%d/%d)  mul:(%d/%d)  div:(%d/%d)\r\n", 2026,
+                  1 + day % 12, 1 + day % 28, day % 20, day % 20 + day % 3, day % 17, day % 17 + 1, day % 13,
+                  day % 13 + day % 2, day % 11, day % 11);
+    block += line;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string header = "Results for TALVEK\r\n\r\n";
+  out << header;
+  for (int i = 0; i < megabytes; ++i) out << block;
+  return header.size() + block.size() * static_cast<std::size_t>(megabytes);
+}
+
+TextFigures MeasureTextCommands(const Options& options) {
+  TextFigures figures;
+  const fs::path dir = FreshDirectory();
+  fs::copy_file(options.config, dir / "TALVEK.CFG");
+  fs::copy_file(options.manual, dir / "TALVEK.DOC");
+  figures.logBytes = WriteLargeLog(dir / "RESULTS.TXT", options.largeLog_MB);
+  const std::string talvek = fs::absolute(options.talvek).string(), less = "/usr/bin/less", cat = "/bin/cat";
+  const std::string lessPrompt = std::string("-Ps") + PagePrompt;
+  const std::vector<std::string> help{talvek, "HELP"}, lessHelp{less, lessPrompt, "TALVEK.DOC"};
+  const std::vector<std::string> log{talvek, "/S"}, lessLog{less, lessPrompt, "RESULTS.TXT"};
+  // The first of each warms the caches and is not counted.
+  for (int run = -1; run < options.textRuns; ++run) {
+    const double a = TimeToFirstPage(help, dir), b = TimeToFirstPage(lessHelp, dir);
+    const double c = TimeToFirstPage(log, dir), d = TimeToFirstPage(lessLog, dir);
+    if (run < 0) continue;
+    figures.helpTalvek_ms.push_back(a);
+    figures.helpLess_ms.push_back(b);
+    figures.logTalvek_ms.push_back(c);
+    figures.logLess_ms.push_back(d);
+  }
+  for (int run = 0; run < options.pagingRuns; ++run) {
+    figures.pagingTalvek_ms.push_back(TimeToTheEnd(log, dir, true, figures.logBytes));
+    figures.pagingCat_ms.push_back(TimeToTheEnd({cat, "RESULTS.TXT"}, dir, false, figures.logBytes));
+  }
+  std::error_code ignored;
+  fs::remove(dir / "RESULTS.TXT", ignored);  // the large log goes at once
+  return figures;
 }
 
 // --- the table --------------------------------------------------------------
@@ -613,16 +895,24 @@ Options ParseOptions(int argc, char** argv) {
       options.floor = value();
     else if (arg == "--config")
       options.config = value();
+    else if (arg == "--manual")
+      options.manual = value();
     else if (arg == "--hot-paths-csv")
       options.hotPathsCsv = value();
+    else if (arg == "--title")
+      options.title = value();
     else if (arg == "--start-runs")
       options.startRuns = std::stoi(value());
     else if (arg == "--cpu-seconds")
       options.cpuSeconds = std::stod(value());
     else if (arg == "--keys")
       options.keys = std::stoi(value());
-    else if (arg == "--floor-wait-ms")
-      options.floorWait_ms = std::stoi(value());
+    else if (arg == "--text-runs")
+      options.textRuns = std::stoi(value());
+    else if (arg == "--paging-runs")
+      options.pagingRuns = std::stoi(value());
+    else if (arg == "--large-log-mb")
+      options.largeLog_MB = std::stoi(value());
     else if (arg == "--verbose")
       options.verbose = true;
     else if (arg == "--only-start")
@@ -630,10 +920,11 @@ Options ParseOptions(int argc, char** argv) {
     else
       Fail("unknown option " + arg);
   }
-  if (options.talvek.empty() || options.floor.empty() || options.config.empty())
+  if (options.talvek.empty() || options.floor.empty() || options.config.empty() || options.manual.empty())
     Fail(
-        "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG [--hot-paths-csv FILE] "
-        "[--start-runs 7] [--cpu-seconds 20] [--keys 20] [--floor-wait-ms 10] [--verbose] [--only-start]");
+        "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG --manual TALVEK.DOC "
+        "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 7] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
+        "[--paging-runs 3] [--large-log-mb 100] [--verbose] [--only-start]");
   return options;
 }
 
@@ -651,10 +942,10 @@ int main(int argc, char** argv) {
   x.wmPid = XInternAtom(x.display, "_NET_WM_PID", False);
 
   const Program talvek{"TALVEK", {fs::absolute(options.talvek).string()}, fs::absolute(options.config).string()};
-  const Program floor{
-      "floor", {fs::absolute(options.floor).string(), std::to_string(options.floorWait_ms)}, std::string()};
+  const Program floor{"floor", {fs::absolute(options.floor).string()}, std::string()};
+  const Program soundFloor{"floor with sound", {fs::absolute(options.floor).string(), "--sound"}, std::string()};
 
-  Figures t, f;
+  Figures t, f, fs_;
   if (options.verbose) std::fprintf(stderr, "bench: start-up, %d runs each\n", options.startRuns);
   MeasureStarts(talvek, floor, options.startRuns, t, f);
   if (options.onlyStart) {
@@ -665,12 +956,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.verbose) std::fprintf(stderr, "bench: waiting, %.0f s each\n", options.cpuSeconds);
-  MeasureWaiting(talvek, true, options.cpuSeconds, t);
-  MeasureWaiting(floor, false, options.cpuSeconds, f);
+  MeasureWaiting(talvek, true, {XK_0, XK_Return}, options.cpuSeconds, t);
+  MeasureWaiting(floor, false, {}, options.cpuSeconds, f);
+  MeasureWaiting(soundFloor, true, {XK_0}, options.cpuSeconds, fs_);
   if (options.verbose) std::fprintf(stderr, "bench: %d keys each\n", options.keys);
   MeasureKeys(talvek, options.keys, t);
   MeasureKeys(floor, options.keys, f);
   XCloseDisplay(x.display);
+  if (options.verbose) std::fprintf(stderr, "bench: text commands, %d runs each\n", options.textRuns);
+  const TextFigures text = MeasureTextCommands(options);
 
   if (options.verbose) {
     const auto list = [](const char* what, const std::vector<double>& values) {
@@ -684,46 +978,81 @@ int main(int argc, char** argv) {
     list("floor window mapped", f.mapped_ms);
     list("TALVEK key to echo", t.keyToEcho_ms);
     list("floor key to echo", f.keyToEcho_ms);
-    PrintThreads("TALVEK", "first question", t.cpuFirstQuestion);
+    list("talvek HELP to first page", text.helpTalvek_ms);
+    list("less TALVEK.DOC to first page", text.helpLess_ms);
+    list("talvek /S to first page", text.logTalvek_ms);
+    list("less RESULTS.TXT to first page", text.logLess_ms);
+    list("talvek /S paged to the end", text.pagingTalvek_ms);
+    list("cat RESULTS.TXT", text.pagingCat_ms);
+    PrintThreads("TALVEK", "first question", t.cpuWaiting);
     PrintThreads("TALVEK", "after a tone", t.cpuAfterTone);
-    PrintThreads("floor", "waiting", f.cpuFirstQuestion);
+    PrintThreads("floor", "waiting", f.cpuWaiting);
+    PrintThreads("floor with sound", "after a tone", fs_.cpuAfterTone);
   }
 
   const std::string runs = std::to_string(options.startRuns);
   const std::string seconds = Format("%.0f s", options.cpuSeconds);
   const std::string keys = std::to_string(options.keys);
+  const std::string textRuns = std::to_string(options.textRuns);
   const double tStart = Median(t.start_ms), fStart = Median(f.start_ms);
-  const double tPeak_MB = t.peak_kB / 1024.0, fPeak_MB = f.peak_kB / 1024.0;
+  const double tPeak_MB = t.peakBeforeTone_kB / 1024.0, fPeak_MB = f.peakBeforeTone_kB / 1024.0;
+  const double tPeakTone_MB = t.peakAfterTone_kB / 1024.0, fPeakTone_MB = fs_.peakAfterTone_kB / 1024.0;
   const double tKey = Median(t.keyToEcho_ms), fKey = Median(f.keyToEcho_ms);
   const double tKeyWorst = Worst(t.keyToEcho_ms), fKeyWorst = Worst(f.keyToEcho_ms);
   const bool allKeysEchoed = static_cast<int>(t.keyToEcho_ms.size()) == options.keys;
-  const std::string floorWaits = " (floor wakes every " + std::to_string(options.floorWait_ms) + " ms)";
+  const double helpT = Median(text.helpTalvek_ms), helpL = Median(text.helpLess_ms);
+  const double logT = Median(text.logTalvek_ms), logL = Median(text.logLess_ms);
+  const double pageT = Median(text.pagingTalvek_ms), pageC = Median(text.pagingCat_ms);
+  const std::string logSize = Format("%.0f MB", static_cast<double>(text.logBytes) / (1 << 20));
+  constexpr double WaitingGoal = 0.05;  // % of a core
+
+  const auto tone = [](const char* figure, const std::optional<double>& talvekTone,
+                       const std::optional<double>& floorTone) {
+    if (!talvekTone)
+      return Row{figure, "no sound read", floorTone ? Format("%.1f ms", *floorTone) : "-", "-", "<= 20 ms", "NO"};
+    return Measured(figure, "%.1f ms", *talvekTone, floorTone, "<= 20 ms", *talvekTone <= 20);
+  };
 
   std::vector<Row> rows{
-      Measured("start of process to drill screen drawn, median of " + runs, "%.1f ms", tStart, fStart, "< 40 ms",
-               tStart < 40),
+      Measured("start of process to drill screen drawn, median of " + runs + " alternating", "%.1f ms", tStart, fStart,
+               "<= 1.05 x floor", tStart <= 1.05 * fStart),
       Measured("start of process to drill screen drawn, slowest of " + runs, "%.1f ms", Worst(t.start_ms),
                Worst(f.start_ms), "-", true),
-      Measured("CPU waiting for the first answer, utime+stime over " + seconds + floorWaits, "%.3f %%",
-               t.cpuFirstQuestion.statPercent, f.cpuFirstQuestion.statPercent, "< 0.2 %",
-               t.cpuFirstQuestion.statPercent < 0.2),
-      Measured("  the same by the scheduler's run time (ns grain)", "%.3f %%", t.cpuFirstQuestion.schedPercent,
-               f.cpuFirstQuestion.schedPercent, "< 0.2 %", t.cpuFirstQuestion.schedPercent < 0.2),
-      Measured("CPU waiting after a tone (sound device open), utime+stime", "%.3f %%", t.cpuAfterTone.statPercent,
-               f.cpuFirstQuestion.statPercent, "< 0.2 %", t.cpuAfterTone.statPercent < 0.2),
+      Measured("CPU waiting for the first answer, utime+stime over " + seconds, "%.3f %%", t.cpuWaiting.statPercent,
+               f.cpuWaiting.statPercent, "< 0.05 %", t.cpuWaiting.statPercent < WaitingGoal),
+      Measured("  the same by the scheduler's run time (ns grain)", "%.3f %%", t.cpuWaiting.schedPercent,
+               f.cpuWaiting.schedPercent, "< 0.05 %", t.cpuWaiting.schedPercent < WaitingGoal),
+      Measured("CPU waiting after a tone, utime+stime (floor: its sound device open)", "%.3f %%",
+               t.cpuAfterTone.statPercent, fs_.cpuAfterTone.statPercent, "< 0.05 %",
+               t.cpuAfterTone.statPercent < WaitingGoal),
       Measured("  the same by the scheduler's run time (ns grain)", "%.3f %%", t.cpuAfterTone.schedPercent,
-               f.cpuFirstQuestion.schedPercent, "< 0.2 %", t.cpuAfterTone.schedPercent < 0.2),
-      Measured("peak resident memory during a drill (VmHWM)", "%.1f MB", tPeak_MB, fPeak_MB, "< 15 MB", tPeak_MB < 15),
-      Measured("key pressed (XTest) to its echo on screen, median of " + keys, "%.2f ms", tKey, fKey, "<= 16 ms",
-               allKeysEchoed && tKey <= 16),
+               fs_.cpuAfterTone.schedPercent, "< 0.05 %", t.cpuAfterTone.schedPercent < WaitingGoal),
+      Measured("peak resident memory before a tone (VmHWM)", "%.1f MB", tPeak_MB, fPeak_MB, "<= 1.1 x floor",
+               tPeak_MB <= 1.1 * fPeak_MB),
+      Measured("peak resident memory after tones (floor: its sound device open)", "%.1f MB", tPeakTone_MB, fPeakTone_MB,
+               "<= 1.1 x floor", tPeakTone_MB <= 1.1 * fPeakTone_MB),
+      Measured("key pressed (XTest) to its echo on screen, median of " + keys, "%.2f ms", tKey, fKey,
+               "<= floor, <= 16 ms", allKeysEchoed && tKey <= 16 && tKey <= fKey),
       Measured("key pressed (XTest) to its echo on screen, worst of " + keys, "%.2f ms", tKeyWorst, fKeyWorst,
                "<= 16 ms", allKeysEchoed && tKeyWorst <= 16),
-      Row{"threads during a drill", std::to_string(t.threads), std::to_string(f.threads), "-", "-", "-"},
+      tone("key to the first tone's first sample (opens the sound device)", t.firstTone_ms, fs_.firstTone_ms),
+      tone("key to a later tone's first sample", t.laterTone_ms, fs_.laterTone_ms),
+      Measured("talvek HELP to its first page (floor: less), median of " + textRuns, "%.2f ms", helpT, helpL,
+               "<= 1.2 x less", helpT <= 1.2 * helpL),
+      Measured("talvek /S to its first page (floor: less), median of " + textRuns, "%.2f ms", logT, logL,
+               "<= 1.2 x less", logT <= 1.2 * logL),
+      Measured("talvek /S paged to the end of a " + logSize + " log (floor: cat), median of " +
+                   std::to_string(options.pagingRuns),
+               "%.0f ms", pageT, pageC, "<= 1.2 x cat", pageT <= 1.2 * pageC),
+      Row{"threads during a drill, before / after a tone",
+          std::to_string(t.threads) + " / " + std::to_string(t.threadsAfterTone),
+          std::to_string(f.threads) + " / " + std::to_string(fs_.threadsAfterTone), "-", "-", "-"},
       Row{"GL / GPU libraries mapped", t.gpuLibraries, f.gpuLibraries, "-", "none",
           t.gpuLibraries == "none" ? "yes" : "NO"},
   };
   if (!options.hotPathsCsv.empty())
     for (Row& row : HotPathRows(options.hotPathsCsv)) rows.push_back(row);
+  if (!options.title.empty()) std::printf("%s\n\n", options.title.c_str());
   PrintTable(rows);
   return 0;
 }

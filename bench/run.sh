@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Measures TALVEK's speed and footprint as a user meets them, beside a minimal
-# SDL2 program measured in the same run, and prints one table: start-up to
-# the drill screen, processor time while a drill waits, peak memory, key to
-# echo, and the hot paths (Google Benchmark). Installs what is missing from
-# Debian's packages, builds in build/ (BENCH_BUILD_DIR chooses another), and
-# runs everything on an Xvfb display of its own, with SDL's disk audio driver
-# so no sound device is needed. Extra parameters go to the harness, e.g.
-# --verbose (each run and each thread's share), --cpu-seconds 20.
+# Measures TALVEK's speed and footprint as a user meets them, beside floors
+# measured in the same run (a minimal SDL2 program with TALVEK's shortcuts,
+# the same holding its sound device open, less and cat in the same
+# pseudo-terminal), and prints a table: start-up to the drill screen,
+# processor time while a drill waits before and after a tone, peak memory,
+# key to echo, key to tone, the text commands' first page, paging to the end
+# of a large log, and the hot paths (Google Benchmark). Then the same table
+# with the programs and the X server pinned to two cores. Installs what is
+# missing from Debian's packages, builds in build/ (BENCH_BUILD_DIR chooses
+# another), and runs everything on an Xvfb display of its own, with SDL's
+# disk audio driver so no sound device is needed. Extra parameters go to the
+# harness, e.g. --verbose (each run and each thread's share), --cpu-seconds
+# 20, --large-log-mb 1024.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,6 +47,13 @@ if ! "$build/bench/talvek_hot_paths" --benchmark_out="$work/hot_paths.csv" --ben
   cat "$work/hot_paths.log" >&2
   exit 1
 fi
-"$build/bench/talvek_bench" --talvek "$build/talvek" --floor "$build/bench/talvek_floor" \
-  --config "$top/data/TALVEK.CFG" --hot-paths-csv "$work/hot_paths.csv" "$@"
+harness=("$build/bench/talvek_bench" --talvek "$build/talvek" --floor "$build/bench/talvek_floor"
+  --config "$top/data/TALVEK.CFG" --manual "$build/TALVEK.DOC")
+"${harness[@]}" --title "On every core of the machine ($(nproc)):" --hot-paths-csv "$work/hot_paths.csv" "$@"
+echo
+
+# The same with the X server, the harness and every program it starts (they
+# inherit the harness's cores) on two cores, as on a small machine.
+taskset -a -p -c 0,1 "$xvfb_pid" >/dev/null
+taskset -c 0,1 "${harness[@]}" --title "Pinned to two cores (taskset -c 0,1):" "$@"
 BENCH_BUILD_DIR=$build "$top/bench/report_scale.sh"

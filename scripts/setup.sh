@@ -12,7 +12,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db)
 test_packages+=(chromium mandoc)  # talvek-report: its page rendered in a browser, its man page linted
 
-bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb)
+bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb less util-linux)
 
 packages=("${build_packages[@]}")
 # A developer's build (--test) builds the tests and treats every warning as an
