@@ -1005,6 +1005,7 @@ int main(int argc, char** argv) {
   const double pageT = Median(text.pagingTalvek_ms), pageC = Median(text.pagingCat_ms);
   const std::string logSize = Format("%.0f MB", static_cast<double>(text.logBytes) / (1 << 20));
   constexpr double WaitingGoal = 0.05;  // % of a core
+  constexpr double ReadBackGrain_ms = 0.25;
 
   const auto tone = [](const char* figure, const std::optional<double>& talvekTone,
                        const std::optional<double>& floorTone) {
@@ -1018,25 +1019,31 @@ int main(int argc, char** argv) {
                "<= 1.05 x floor", tStart <= 1.05 * fStart),
       Measured("start of process to drill screen drawn, slowest of " + runs, "%.1f ms", Worst(t.start_ms),
                Worst(f.start_ms), "-", true),
-      Measured("CPU waiting for the first answer, utime+stime over " + seconds, "%.3f %%", t.cpuWaiting.statPercent,
-               f.cpuWaiting.statPercent, "< 0.05 %", t.cpuWaiting.statPercent < WaitingGoal),
-      Measured("  the same by the scheduler's run time (ns grain)", "%.3f %%", t.cpuWaiting.schedPercent,
-               f.cpuWaiting.schedPercent, "< 0.05 %", t.cpuWaiting.schedPercent < WaitingGoal),
-      Measured("CPU waiting after a tone, utime+stime (floor: its sound device open)", "%.3f %%",
-               t.cpuAfterTone.statPercent, fs_.cpuAfterTone.statPercent, "< 0.05 %",
-               t.cpuAfterTone.statPercent < WaitingGoal),
-      Measured("  the same by the scheduler's run time (ns grain)", "%.3f %%", t.cpuAfterTone.schedPercent,
-               fs_.cpuAfterTone.schedPercent, "< 0.05 %", t.cpuAfterTone.schedPercent < WaitingGoal),
+      // utime+stime counts whole 10 ms ticks, 0.05 % of a core over 20 s: it
+      // checks the scheduler's figure, which alone can tell the goal.
+      Measured("CPU waiting for the first answer, utime+stime over " + seconds + " (10 ms ticks)", "%.3f %%",
+               t.cpuWaiting.statPercent, f.cpuWaiting.statPercent, "-", true),
+      Measured("CPU waiting for the first answer, the scheduler's run time (ns grain)", "%.3f %%",
+               t.cpuWaiting.schedPercent, f.cpuWaiting.schedPercent, "< 0.05 %",
+               t.cpuWaiting.schedPercent < WaitingGoal),
+      Measured("CPU waiting after a tone, utime+stime (10 ms ticks)", "%.3f %%", t.cpuAfterTone.statPercent,
+               fs_.cpuAfterTone.statPercent, "-", true),
+      Measured("CPU waiting after a tone, the scheduler's run time (floor: its sound device open)", "%.3f %%",
+               t.cpuAfterTone.schedPercent, fs_.cpuAfterTone.schedPercent, "< 0.05 %",
+               t.cpuAfterTone.schedPercent < WaitingGoal),
       Measured("peak resident memory before a tone (VmHWM)", "%.1f MB", tPeak_MB, fPeak_MB, "<= 1.1 x floor",
                tPeak_MB <= 1.1 * fPeak_MB),
       Measured("peak resident memory after tones (floor: its sound device open)", "%.1f MB", tPeakTone_MB, fPeakTone_MB,
                "<= 1.1 x floor", tPeakTone_MB <= 1.1 * fPeakTone_MB),
+      // The screen is read back every 0.25 ms: "at most the floor's" within that grain.
       Measured("key pressed (XTest) to its echo on screen, median of " + keys, "%.2f ms", tKey, fKey,
-               "<= floor, <= 16 ms", allKeysEchoed && tKey <= 16 && tKey <= fKey),
+               "<= floor (+0.25 ms grain), <= 16 ms", allKeysEchoed && tKey <= 16 && tKey <= fKey + ReadBackGrain_ms),
       Measured("key pressed (XTest) to its echo on screen, worst of " + keys, "%.2f ms", tKeyWorst, fKeyWorst,
                "<= 16 ms", allKeysEchoed && tKeyWorst <= 16),
-      tone("key to the first tone's first sample (opens the sound device)", t.firstTone_ms, fs_.firstTone_ms),
-      tone("key to a later tone's first sample", t.laterTone_ms, fs_.laterTone_ms),
+      // The disk driver takes its samples in writes of about 85 ms, which
+      // the floor's figure shows.
+      tone("key to the first tone's first sample (it opens the sound device)", t.firstTone_ms, fs_.firstTone_ms),
+      tone("key to a later tone's first sample (disk driver)", t.laterTone_ms, fs_.laterTone_ms),
       Measured("talvek HELP to its first page (floor: less), median of " + textRuns, "%.2f ms", helpT, helpL,
                "<= 1.2 x less", helpT <= 1.2 * helpL),
       Measured("talvek /S to its first page (floor: less), median of " + textRuns, "%.2f ms", logT, logL,
