@@ -100,6 +100,32 @@ void CleanUp() {
   }
 }
 
+// The stops from outside: held back in every thread and taken by one thread
+// that ends the harness through its clean-up. The programs it starts get
+// them back.
+sigset_t Stops() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, number);
+  return stops;
+}
+
+void EndCleanlyOnAStop() {
+  const sigset_t stops = Stops();
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  std::thread([stops] {
+    int number = 0;
+    sigwait(&stops, &number);
+    std::fprintf(stderr, "bench: stopped by signal %d\n", number);
+    std::exit(128 + number);
+  }).detach();
+}
+
+void TakeStopsBack() {
+  const sigset_t stops = Stops();
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
 fs::path FreshDirectory() {
   std::string pattern = (fs::temp_directory_path() / "talvek-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) Fail("mkdtemp failed");
@@ -117,6 +143,7 @@ Child Launch(const std::vector<std::string>& argv, const fs::path& dir, const st
   if (child.pid < 0) Fail("fork failed");
   if (child.pid == 0) {
     setpgid(0, 0);
+    TakeStopsBack();
     if (chdir(dir.c_str()) != 0) _exit(127);
     dup2(input[0], STDIN_FILENO);
     const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -650,6 +677,7 @@ PtyRun RunInPty(const std::vector<std::string>& argv, const fs::path& dir, const
   if (pid < 0) Fail("fork failed");
   if (pid == 0) {
     setsid();
+    TakeStopsBack();
     const int slave = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
     if (slave < 0 || chdir(dir.c_str()) != 0) _exit(127);
     ioctl(slave, TIOCSCTTY, 0);
@@ -933,6 +961,7 @@ Options ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   std::atexit(CleanUp);
+  EndCleanlyOnAStop();
   x.display = XOpenDisplay(nullptr);
   if (!x.display) Fail("no X display (DISPLAY is not set or the server does not answer)");
   int event, error, major, minor;

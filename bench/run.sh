@@ -41,6 +41,9 @@ if [[ ! -s "$work/display" ]]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
+# The harness makes its play directories in here, so they go with it whatever
+# ends it.
+export TMPDIR=$work
 
 if ! "$build/bench/talvek_hot_paths" --benchmark_out="$work/hot_paths.csv" --benchmark_out_format=csv \
   >"$work/hot_paths.log" 2>&1; then
