@@ -59,4 +59,5 @@ echo
 # inherit the harness's cores) on two cores, as on a small machine.
 taskset -a -p -c 0,1 "$xvfb_pid" >/dev/null
 taskset -c 0,1 "${harness[@]}" --title "Pinned to two cores (taskset -c 0,1):" "$@"
+echo
 BENCH_BUILD_DIR=$build "$top/bench/report_scale.sh"
