@@ -4,7 +4,6 @@
 // closed as a stop from outside.
 #include "platform/sdl/window.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "platform/indexed_screen.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/window_title.h"
@@ -257,6 +257,11 @@ bool WithErrorStreamSilenced(bool (*step)()) {
 
 bool OpenGraphicsWindow(std::string& whyNot) {
   if (drill.window) return true;
+  std::string notLoaded;
+  if (!LoadSdlLibrary(notLoaded)) {
+    whyNot = "No window could be opened: " + notLoaded;
+    return false;
+  }
   SetSdlHints();
   if (!WithErrorStreamSilenced([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
     whyNot = WhyNot();
