@@ -5,11 +5,15 @@
 #include "platform/sdl/window.h"
 
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <deque>
 #include <string>
 
@@ -78,7 +82,10 @@ bool OnlyAnInvisibleDisplay() {
   return !asked || SDL_strcasecmp(asked, driver) != 0;
 }
 
-std::string WhyNot() { return std::string("No window could be opened: ") + SDL_GetError(); }
+std::string WhyNot(const char* unsaid) {
+  const char* error = SDL_GetError();
+  return std::string("No window could be opened: ") + (error && *error ? error : unsaid);
+}
 
 SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
   if (windowSurface->format->BytesPerPixel == 4) return windowSurface;
@@ -235,14 +242,7 @@ void HandleWaitingEvents() {
 
 }  // namespace
 
-void SetSdlHints() {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The drill takes the characters that single keys type, never composed
-  // text: without this the X input method parses the locale's whole compose
-  // table, half the start-up, and a dead key would hold back the next key.
-  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
-}
+void SetSdlHints() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
 
 bool WithErrorStreamSilenced(bool (*step)()) {
   const int errorStream = dup(STDERR_FILENO);
@@ -255,6 +255,62 @@ bool WithErrorStreamSilenced(bool (*step)()) {
   return done;
 }
 
+namespace {
+
+// A fault inside the libraries while the display starts (SDL 2.26 crashes on
+// a Wayland compositor without a seat) ends the attempt, not the program
+// unannounced: the drill then stops with the no-window lines, before it has
+// begun. Nothing of SDL is called again after such a fault.
+sigjmp_buf faultedAt;
+pid_t guardedThread = 0;
+bool displayFaulted = false;
+
+extern "C" void BackFromFault(int signal_number) {
+  if (gettid() == guardedThread) siglongjmp(faultedAt, signal_number);
+  signal(signal_number, SIG_DFL);  // another thread: the fault is let through
+}
+
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+bool GuardedAgainstFaults(bool (*step)()) {
+  struct sigaction guard = {}, before[std::size(FaultSignals)];
+  guard.sa_handler = BackFromFault;
+  sigemptyset(&guard.sa_mask);
+  for (std::size_t i = 0; i < std::size(FaultSignals); ++i) sigaction(FaultSignals[i], &guard, &before[i]);
+  guardedThread = gettid();
+  bool done = false;
+  if (sigsetjmp(faultedAt, 1) == 0)
+    done = step();
+  else
+    displayFaulted = true;
+  guardedThread = 0;
+  for (std::size_t i = 0; i < std::size(FaultSignals); ++i) sigaction(FaultSignals[i], &before[i], nullptr);
+  return done;
+}
+
+// The display's start, the window and its surface, with the libraries'
+// complaints kept off the console.
+bool StartVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+bool CreateDrillWindow() {
+  int factor = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = scaling::InitialFactor(usable.w, usable.h);
+  drill.window = SDL_CreateWindow(drill.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * factor, ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
+  // A window whose surface cannot be had would show nothing.
+  return drill.window && SDL_GetWindowSurface(drill.window);
+}
+
+template <bool (*Step)()>
+bool Guarded() {
+  return !displayFaulted && WithErrorStreamSilenced([] { return GuardedAgainstFaults(Step); });
+}
+
+constexpr const char* DisplayFaulted = "No window could be opened: the display failed as it started";
+
+}  // namespace
+
 bool OpenGraphicsWindow(std::string& whyNot) {
   if (drill.window) return true;
   std::string notLoaded;
@@ -262,9 +318,23 @@ bool OpenGraphicsWindow(std::string& whyNot) {
     whyNot = "No window could be opened: " + notLoaded;
     return false;
   }
+  if (displayFaulted) {
+    whyNot = DisplayFaulted;
+    return false;
+  }
   SetSdlHints();
-  if (!WithErrorStreamSilenced([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
-    whyNot = WhyNot();
+  // The drill takes the characters that single keys type, never composed
+  // text: without this the X input method parses the locale's whole compose
+  // table, half the start-up, and a dead key would hold back the next key.
+  // Only X reads it that way; on Wayland it is given back before the window
+  // is made, as the keyboard library there reports the empty file as an error.
+  const bool composeFileSetHere = !getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+  const bool started = Guarded<StartVideo>();
+  const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+  const bool onX = driver && std::strcmp(driver, "x11") == 0;
+  if (composeFileSetHere && !onX) unsetenv("XCOMPOSEFILE");
+  if (!started) {
+    whyNot = displayFaulted ? DisplayFaulted : WhyNot("the display did not start");
     return false;
   }
   if (OnlyAnInvisibleDisplay()) {
@@ -272,13 +342,17 @@ bool OpenGraphicsWindow(std::string& whyNot) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  int factor = 1;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = scaling::InitialFactor(usable.w, usable.h);
-  drill.window = SDL_CreateWindow(drill.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * factor, ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
-  if (!drill.window) {
-    whyNot = WhyNot();
+  // X shows the window surface as it is, with no GPU stack. Wayland shows a
+  // window only through SDL's accelerated framebuffer, so SDL chooses there.
+  if (onX) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!Guarded<CreateDrillWindow>()) {
+    if (displayFaulted) {
+      whyNot = DisplayFaulted;
+      return false;
+    }
+    whyNot = WhyNot(drill.window ? "the window has no surface to draw on" : "the window was refused");
+    if (drill.window) SDL_DestroyWindow(drill.window);
+    drill.window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
