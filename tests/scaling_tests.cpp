@@ -80,6 +80,24 @@ TEST(Scaling, EachScreenPixelBecomesASharpSquareBetweenBlackBars) {
     for (int b = surface.width * 4; b < surface.pitch; ++b) ASSERT_EQ(surface.bytes[y * surface.pitch + b], 0xAB);
 }
 
+TEST(Scaling, TheBarsAloneAreFilledAroundThePicture) {
+  // Surfaces with bars on every side, on two sides, none, and cropped.
+  for (const auto& [width, height] : {std::pair{1400, 1000}, {1280, 1000}, {640, 480}, {1290, 960}, {601, 401}}) {
+    Surface surface(width, height, 8);
+    const Placement place = PlaceScreen(width, height);
+    FillBars(surface.Target(), place, 0x010203);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool inPicture = x >= place.left && x < place.left + ScreenWidth * place.factor && y >= place.top &&
+                               y < place.top + ScreenHeight * place.factor;
+        ASSERT_EQ(surface.At(x, y), inPicture ? 0xABABABABu : 0x010203u)
+            << width << "x" << height << " " << x << "," << y;
+      }
+    for (int y = 0; y < height; ++y)
+      for (int b = width * 4; b < surface.pitch; ++b) ASSERT_EQ(surface.bytes[y * surface.pitch + b], 0xAB);
+  }
+}
+
 TEST(Scaling, ABandOfRowsTouchesOnlyItsOwnLines) {
   const std::vector<uint8_t> screen = PatternScreen();
   Surface surface(1920, 1440);  // factor 3

@@ -73,10 +73,15 @@ inline void DrawScreenRows(const uint8_t* screenPixels, const uint32_t (&colours
     const uint8_t* indexes = screenPixels + static_cast<std::ptrdiff_t>(row) * ScreenWidth;
     const int lineStart = std::max(0, place.left + firstColumn * f);
     uint32_t* out = line + lineStart;
-    for (int column = firstColumn; column < endColumn; ++column) {
-      const uint32_t colour = colours[indexes[column] & 15];
-      const int from = std::max(0, place.left + column * f), to = std::min(target.width, place.left + (column + 1) * f);
-      for (int x = from; x < to; ++x) *out++ = colour;
+    if (f == 1) {  // the common case, one lookup a pixel
+      for (int column = firstColumn; column < endColumn; ++column) *out++ = colours[indexes[column] & 15];
+    } else {
+      for (int column = firstColumn; column < endColumn; ++column) {
+        const uint32_t colour = colours[indexes[column] & 15];
+        const int from = std::max(0, place.left + column * f);
+        const int to = std::min(target.width, place.left + (column + 1) * f);
+        for (int x = from; x < to; ++x) *out++ = colour;
+      }
     }
     const std::size_t bytes = static_cast<std::size_t>(out - (line + lineStart)) * sizeof(uint32_t);
     for (int copy = firstLine + 1; copy < endLine; ++copy)
@@ -85,11 +90,29 @@ inline void DrawScreenRows(const uint8_t* screenPixels, const uint32_t (&colours
   }
 }
 
-// Fills the whole target with one colour: the bars around the screen.
+// Fills the whole target with one colour.
 inline void FillTarget(const PixelTarget& target, uint32_t colour) {
   for (int y = 0; y < target.height; ++y) {
     uint32_t* line = reinterpret_cast<uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch);
     std::fill(line, line + target.width, colour);
+  }
+}
+
+// Fills the bars around the screen's picture with one colour, and nothing
+// the picture covers: a window the picture fills needs no pass at all.
+inline void FillBars(const PixelTarget& target, const Placement& place, uint32_t colour) {
+  const int top = std::clamp(place.top, 0, target.height);
+  const int bottom = std::clamp(place.top + ScreenHeight * place.factor, top, target.height);
+  const int left = std::clamp(place.left, 0, target.width);
+  const int right = std::clamp(place.left + ScreenWidth * place.factor, left, target.width);
+  for (int y = 0; y < target.height; ++y) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch);
+    if (y < top || y >= bottom) {
+      std::fill(line, line + target.width, colour);
+    } else {
+      std::fill(line, line + left, colour);
+      std::fill(line + right, line + target.width, colour);
+    }
   }
 }
 

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <deque>
+#include <iterator>
 #include <string>
 
 #include "platform/exit.h"
@@ -58,6 +58,7 @@ struct DrillWindow {
   SDL_Window* window = nullptr;
   bool fullScreen = false;
   bool presentWhole = true;  // exposed, resized or new: everything is drawn again
+  bool limitsSet = false;    // the least size is told to the window once its first picture shows
   std::deque<uint8_t> keys;  // PC codes not yet read
   key_mapping::KeyTranslation keyState;
   std::string title = "TALVEK";
@@ -136,7 +137,7 @@ void Present() {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const scaling::PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
   const scaling::Placement place = scaling::PlaceScreen(surface->w, surface->h);
-  if (whole) scaling::FillTarget(target, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (whole) scaling::FillBars(target, place, SDL_MapRGB(surface->format, 0, 0, 0));
   scaling::DrawScreenRows(screen.pixels.data(), colours, target, place, firstRow, lastRow);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
@@ -156,6 +157,11 @@ void Present() {
   drill.shownHeight = surface->h;
   drill.presentWhole = false;
   screen.dirty = false;
+  if (!drill.limitsSet) {
+    // After the first picture, not before: it costs the first one time.
+    drill.limitsSet = true;
+    SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
+  }
 }
 
 void ToggleFullScreen() {
@@ -356,7 +362,6 @@ bool OpenGraphicsWindow(std::string& whyNot) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
   SetIcon();
   // The characters that the layout types come as text input (key_mapping.h).
   // SDL has it on from its start; with the compose table empty (above) a key
@@ -364,6 +369,7 @@ bool OpenGraphicsWindow(std::string& whyNot) {
   SDL_StartTextInput();
   drill.fullScreen = false;
   drill.presentWhole = true;
+  drill.limitsSet = false;
   drill.keys.clear();
   drill.keyState = {};
   return true;
@@ -404,8 +410,12 @@ void ServeWindowFor(int wait_ms, bool stopAtKey) {
 
 bool WindowKeyPressed() {
   if (!drill.window) return false;
-  HandleWaitingEvents();
+  // What was drawn goes out first, before the events that came meanwhile are
+  // taken in (some of them ask the display server for more): the first
+  // picture shows sooner. An event that asks for the whole picture again is
+  // served by the next present.
   Present();
+  HandleWaitingEvents();
   return !drill.keys.empty();
 }
 

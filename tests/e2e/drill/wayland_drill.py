@@ -116,8 +116,10 @@ def find_drill_screen(width, height, rgb):
                 x = start // 3
                 left, top = x - BOX_LEFT, y - BOX_TOP
                 if (left >= 0 and at(x - 1, y + 5) == BLACK
-                        and all(at(x + dx, y + dy) == WHITE
-                                for dx in (0, BOX_WIDTH // 2, BOX_WIDTH - 1) for dy in (0, box_height // 2, box_height - 1))):
+                        and all(at(x + dx, y + dy) == WHITE  # the corners and the edges' middles, clear of the question
+                                for dx, dy in ((0, 0), (BOX_WIDTH - 1, 0), (0, box_height - 1),
+                                               (BOX_WIDTH - 1, box_height - 1), (BOX_WIDTH // 2, 2),
+                                               (0, box_height // 2), (BOX_WIDTH - 1, box_height // 2)))):
                     title = {at(left + tx, top + ty) for tx in range(270, 380) for ty in range(45, 95)}
                     if TITLE_FACE in title and TITLE_SHADOW in title:
                         return left, top
