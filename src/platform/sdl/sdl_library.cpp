@@ -3,6 +3,12 @@
 #include "platform/sdl/sdl_library.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+
+#include "platform/window_library.h"
 
 namespace sdl_library {
 namespace {
@@ -19,31 +25,63 @@ Entry::Entry(const char* functionName) : name(functionName), next(firstEntry) { 
 
 }  // namespace sdl_library
 
+namespace {
+
+// Plain data, as the loading thread may still be writing when the program
+// ends (a font missing stops it before the drill).
+bool loaded = false;
+char failure[256] = "";  // why not, when the load failed
+
+void LoadNow() {
+  // Lazy binding, as the dynamic linker binds a library the program is
+  // linked with; local, so nothing else can pick up SDL's names.
+  void* library = dlopen(sdl_library::LibraryName, RTLD_LAZY | RTLD_LOCAL);
+  if (!library) {
+    const char* error = dlerror();
+    std::snprintf(failure, sizeof failure, "the SDL library could not be loaded: %s",
+                  error ? error : sdl_library::LibraryName);
+  }
+  for (sdl_library::Entry* entry = sdl_library::firstEntry; library && entry; entry = entry->next) {
+    void* address = dlsym(library, entry->name);
+    if (!address) {
+      std::snprintf(failure, sizeof failure, "the SDL library has no %s", entry->name);
+      break;
+    }
+    entry->address = reinterpret_cast<sdl_library::AnyFunction>(address);
+  }
+  loaded = library && !failure[0];
+  if (!loaded) {
+    for (sdl_library::Entry* entry = sdl_library::firstEntry; entry; entry = entry->next) entry->address = nullptr;
+    if (library) dlclose(library);
+  }
+}
+
+enum class Load { NotStarted, Loading, Done };
+Load load = Load::NotStarted;
+pthread_t loader;
+
+void* LoadOnItsThread(void*) {
+  LoadNow();
+  return nullptr;
+}
+
+}  // namespace
+
+void StartLoadingWindowLibrary() {
+  if (load != Load::NotStarted) return;
+  // Every signal stays with the main thread, whose handlers expect it.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  if (pthread_create(&loader, nullptr, LoadOnItsThread, nullptr) == 0) load = Load::Loading;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 bool LoadSdlLibrary(std::string& whyNot) {
-  static bool tried = false, loaded = false;
-  static std::string failure;
-  if (!tried) {
-    tried = true;
-    // Lazy binding, as the dynamic linker binds a library the program is
-    // linked with; local, so nothing else can pick up SDL's names.
-    void* library = dlopen(sdl_library::LibraryName, RTLD_LAZY | RTLD_LOCAL);
-    if (!library) {
-      const char* error = dlerror();
-      failure = std::string("the SDL library could not be loaded: ") + (error ? error : sdl_library::LibraryName);
-    }
-    for (sdl_library::Entry* entry = sdl_library::firstEntry; library && entry; entry = entry->next) {
-      void* address = dlsym(library, entry->name);
-      if (!address) {
-        failure = std::string("the SDL library has no ") + entry->name;
-        break;
-      }
-      entry->address = reinterpret_cast<sdl_library::AnyFunction>(address);
-    }
-    loaded = library && failure.empty();
-    if (!loaded) {
-      for (sdl_library::Entry* entry = sdl_library::firstEntry; entry; entry = entry->next) entry->address = nullptr;
-      if (library) dlclose(library);
-    }
+  if (load == Load::Loading) pthread_join(loader, nullptr);
+  if (load != Load::Done) {
+    if (load == Load::NotStarted) LoadNow();
+    load = Load::Done;
   }
   if (!loaded) whyNot = failure;
   return loaded;
