@@ -357,9 +357,9 @@ bool OpenGraphicsWindow(std::string& whyNot) {
       return false;
     }
     whyNot = WhyNot(drill.window ? "the window has no surface to draw on" : "the window was refused");
-    if (drill.window) SDL_DestroyWindow(drill.window);
+    // Left to the end of the program, which follows at once: SDL's tearing
+    // down of a Wayland window loses memory of its decorations' libraries.
     drill.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SetIcon();
