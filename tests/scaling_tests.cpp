@@ -98,6 +98,25 @@ TEST(Scaling, TheBarsAloneAreFilledAroundThePicture) {
   }
 }
 
+TEST(Scaling, ARowsFingerprintChangesWithAnyOnePixel) {
+  const std::vector<uint8_t> screen = PatternScreen();
+  std::vector<uint8_t> row(screen.begin(), screen.begin() + ScreenWidth);
+  const uint64_t shown = RowFingerprint(row.data());
+  EXPECT_EQ(RowFingerprint(std::vector<uint8_t>(row).data()), shown);
+  for (int x = 0; x < ScreenWidth; ++x)
+    for (const uint8_t colour : {uint8_t{0}, uint8_t{1}, uint8_t{15}}) {
+      std::vector<uint8_t> changed = row;
+      if (changed[x] == colour) continue;
+      changed[x] = colour;
+      ASSERT_NE(RowFingerprint(changed.data()), shown) << x << " " << int{colour};
+    }
+  // Rows that differ only in where a run of colour stands.
+  std::vector<uint8_t> early(ScreenWidth, 15), late(ScreenWidth, 15);
+  std::fill(early.begin() + 100, early.begin() + 140, 2);
+  std::fill(late.begin() + 101, late.begin() + 141, 2);
+  EXPECT_NE(RowFingerprint(early.data()), RowFingerprint(late.data()));
+}
+
 TEST(Scaling, ABandOfRowsTouchesOnlyItsOwnLines) {
   const std::vector<uint8_t> screen = PatternScreen();
   Surface surface(1920, 1440);  // factor 3

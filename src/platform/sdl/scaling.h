@@ -90,6 +90,22 @@ inline void DrawScreenRows(const uint8_t* screenPixels, const uint32_t (&colours
   }
 }
 
+// A fingerprint of one screen row, so the window can keep what it shows in
+// 8 bytes a row rather than a copy of the whole screen. Each step is one to
+// one in the fingerprint so far, so a change within any one 8 bytes of the
+// row always changes it; wider changes go unseen with odds of 2^-64.
+inline uint64_t RowFingerprint(const uint8_t* row) {
+  static_assert(ScreenWidth % 8 == 0);
+  uint64_t print = 0x9E3779B97F4A7C15u;
+  for (int at = 0; at < ScreenWidth; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + at, sizeof word);
+    print = (print ^ word) * 0xFF51AFD7ED558CCDu;
+    print ^= print >> 32;
+  }
+  return print;
+}
+
 // Fills the whole target with one colour.
 inline void FillTarget(const PixelTarget& target, uint32_t colour) {
   for (int y = 0; y < target.height; ++y) {

@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/window_library.h"
@@ -59,6 +61,10 @@ void LoadNow() {
 enum class Load { NotStarted, Loading, Done };
 Load load = Load::NotStarted;
 pthread_t loader;
+// The loading thread's stack, the program's own so that it is given back
+// once the load is done (a thread library keeps a finished thread's stack).
+constexpr std::size_t LoaderStackBytes = 1 << 20;
+void* loaderStack = nullptr;
 
 void* LoadOnItsThread(void*) {
   LoadNow();
@@ -70,15 +76,32 @@ void* LoadOnItsThread(void*) {
 void StartLoadingWindowLibrary() {
   if (load != Load::NotStarted) return;
   // Every signal stays with the main thread, whose handlers expect it.
+  loaderStack = mmap(nullptr, LoaderStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (loaderStack == MAP_FAILED) {
+    loaderStack = nullptr;
+    return;
+  }
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstack(&attributes, loaderStack, LoaderStackBytes);
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
-  if (pthread_create(&loader, nullptr, LoadOnItsThread, nullptr) == 0) load = Load::Loading;
+  if (pthread_create(&loader, &attributes, LoadOnItsThread, nullptr) == 0) load = Load::Loading;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  pthread_attr_destroy(&attributes);
+  if (load != Load::Loading) {
+    munmap(loaderStack, LoaderStackBytes);
+    loaderStack = nullptr;
+  }
 }
 
 bool LoadSdlLibrary(std::string& whyNot) {
-  if (load == Load::Loading) pthread_join(loader, nullptr);
+  if (load == Load::Loading) {
+    pthread_join(loader, nullptr);
+    munmap(loaderStack, LoaderStackBytes);
+    loaderStack = nullptr;
+  }
   if (load != Load::Done) {
     if (load == Load::NotStarted) LoadNow();
     load = Load::Done;

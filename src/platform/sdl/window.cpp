@@ -63,7 +63,7 @@ struct DrillWindow {
   key_mapping::KeyTranslation keyState;
   std::string title = "TALVEK";
   // What the window shows now, to draw only the rows that changed.
-  std::array<uint8_t, ScreenWidth * ScreenHeight> shownPixels{};
+  std::array<uint64_t, ScreenHeight> shownRows{};  // each row's fingerprint
   uint32_t shownColours[16] = {};
   int shownWidth = 0, shownHeight = 0;
   // Where the picture is drawn when the window surface is not 32 bits a pixel.
@@ -120,11 +120,14 @@ void Present() {
                      surface->w != drill.shownWidth || surface->h != drill.shownHeight;
 
   // The band of rows that differ from what is shown.
+  std::array<uint64_t, ScreenHeight> rows;
+  for (int row = 0; row < ScreenHeight; ++row)
+    rows[static_cast<std::size_t>(row)] =
+        scaling::RowFingerprint(&screen.pixels[static_cast<std::size_t>(row) * ScreenWidth]);
   int firstRow = 0, lastRow = ScreenHeight - 1;
   if (!whole) {
     const auto rowDiffers = [&](int row) {
-      const std::size_t at = static_cast<std::size_t>(row) * ScreenWidth;
-      return std::memcmp(&screen.pixels[at], &drill.shownPixels[at], ScreenWidth) != 0;
+      return rows[static_cast<std::size_t>(row)] != drill.shownRows[static_cast<std::size_t>(row)];
     };
     while (firstRow < ScreenHeight && !rowDiffers(firstRow)) ++firstRow;
     if (firstRow == ScreenHeight) {
@@ -151,7 +154,7 @@ void Present() {
     if (rows.count > 0) SDL_UpdateWindowSurfaceRects(drill.window, &band, 1);
   }
 
-  drill.shownPixels = screen.pixels;
+  drill.shownRows = rows;
   std::memcpy(drill.shownColours, colours, sizeof colours);
   drill.shownWidth = surface->w;
   drill.shownHeight = surface->h;
