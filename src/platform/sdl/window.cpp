@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -311,6 +312,20 @@ bool CreateDrillWindow() {
   return drill.window && SDL_GetWindowSurface(drill.window);
 }
 
+// Wayland's keyboard library reads the compose table named by XCOMPOSEFILE
+// as a file of its own, and /dev/null is none: an empty table in memory
+// stands in, so a dead key there holds back no key either. It stays open as
+// long as the program runs, as the table is read again at a change of layout.
+void GiveWaylandAnEmptyComposeTable() {
+  const int table = memfd_create("talvek-compose", MFD_CLOEXEC);
+  if (table >= 0 && write(table, "\n", 1) == 1) {
+    setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(table)).c_str(), 1);
+    return;
+  }
+  if (table >= 0) close(table);
+  unsetenv("XCOMPOSEFILE");  // the locale's own table, then
+}
+
 template <bool (*Step)()>
 bool Guarded() {
   return !displayFaulted && WithErrorStreamSilenced([] { return GuardedAgainstFaults(Step); });
@@ -335,13 +350,13 @@ bool OpenGraphicsWindow(std::string& whyNot) {
   // The drill takes the characters that single keys type, never composed
   // text: without this the X input method parses the locale's whole compose
   // table, half the start-up, and a dead key would hold back the next key.
-  // Only X reads it that way; on Wayland it is given back before the window
-  // is made, as the keyboard library there reports the empty file as an error.
+  // Only X reads /dev/null as an empty table; on Wayland it is replaced before
+  // the window is made, as the keyboard library there reports it as an error.
   const bool composeFileSetHere = !getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
   const bool started = Guarded<StartVideo>();
   const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
   const bool onX = driver && std::strcmp(driver, "x11") == 0;
-  if (composeFileSetHere && !onX) unsetenv("XCOMPOSEFILE");
+  if (composeFileSetHere && !onX) GiveWaylandAnEmptyComposeTable();
   if (!started) {
     whyNot = displayFaulted ? DisplayFaulted : WhyNot("the display did not start");
     return false;
