@@ -60,11 +60,18 @@ class Weston:
         self.process = subprocess.Popen(
             ["weston", "--backend=" + backend, "--socket=" + self.socket, "--width=1024", "--height=768",
              "--idle-time=0", "--use-pixman"], env=environment, stdout=self.log, stderr=subprocess.STDOUT)
+        # Ready once it has its socket and has started its desktop, which it
+        # does after its outputs and seat are made.
         deadline = time.monotonic() + WAIT_S
-        while not os.path.exists(os.path.join(runtime_dir, self.socket)):
+        while not (os.path.exists(os.path.join(runtime_dir, self.socket)) and self.desktop_started()):
             check(self.process.poll() is None, "weston ended at its start:\n" + self.log_text())
-            check(time.monotonic() < deadline, "weston made no socket")
+            check(time.monotonic() < deadline, "weston did not get ready:\n" + self.log_text())
             time.sleep(0.05)
+
+    def desktop_started(self):
+        self.log.flush()
+        with open(self.log.name, "rb") as f:
+            return b"weston-desktop-shell" in f.read()
 
     def log_text(self):
         self.log.flush()
