@@ -101,6 +101,8 @@ SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
   return drill.conversion;
 }
 
+void SetIcon();
+
 // Turns the indexed screen into the window's pixels, when it changed or the
 // window needs it. A change of the palette recolours everything drawn.
 void Present() {
@@ -162,9 +164,11 @@ void Present() {
   drill.presentWhole = false;
   screen.dirty = false;
   if (!drill.limitsSet) {
-    // After the first picture, not before: it costs the first one time.
+    // The window's least size and its icon go to the window manager after
+    // the first picture, not before: they cost the first one time.
     drill.limitsSet = true;
     SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
+    SetIcon();
   }
 }
 
@@ -380,7 +384,6 @@ bool OpenGraphicsWindow(std::string& whyNot) {
     drill.window = nullptr;
     return false;
   }
-  SetIcon();
   // The characters that the layout types come as text input (key_mapping.h).
   // SDL has it on from its start; with the compose table empty (above) a key
   // gives its text at once.
