@@ -11,6 +11,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x
   python3-pexpect clang libclang-rt-14-dev tmux
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db)
 test_packages+=(chromium mandoc)  # talvek-report: its page rendered in a browser, its man page linted
+test_packages+=(weston)  # the drill on Wayland
 
 bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb less util-linux)
 

@@ -4,8 +4,11 @@
 
 #include "core/startup.h"
 #include "platform/posix/platform_start.h"
+#include "platform/window_library.h"
 
 int main(int argc, char** argv) {
+  // No parameter is a drill at once: its window's library loads meanwhile.
+  if (argc < 2) StartLoadingWindowLibrary();
   StartPlatform();
   RunTalvek(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -80,6 +80,43 @@ TEST(Scaling, EachScreenPixelBecomesASharpSquareBetweenBlackBars) {
     for (int b = surface.width * 4; b < surface.pitch; ++b) ASSERT_EQ(surface.bytes[y * surface.pitch + b], 0xAB);
 }
 
+TEST(Scaling, TheBarsAloneAreFilledAroundThePicture) {
+  // Surfaces with bars on every side, on two sides, none, and cropped.
+  for (const auto& [width, height] : {std::pair{1400, 1000}, {1280, 1000}, {640, 480}, {1290, 960}, {601, 401}}) {
+    Surface surface(width, height, 8);
+    const Placement place = PlaceScreen(width, height);
+    FillBars(surface.Target(), place, 0x010203);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool inPicture = x >= place.left && x < place.left + ScreenWidth * place.factor && y >= place.top &&
+                               y < place.top + ScreenHeight * place.factor;
+        ASSERT_EQ(surface.At(x, y), inPicture ? 0xABABABABu : 0x010203u)
+            << width << "x" << height << " " << x << "," << y;
+      }
+    for (int y = 0; y < height; ++y)
+      for (int b = width * 4; b < surface.pitch; ++b) ASSERT_EQ(surface.bytes[y * surface.pitch + b], 0xAB);
+  }
+}
+
+TEST(Scaling, ARowsFingerprintChangesWithAnyOnePixel) {
+  const std::vector<uint8_t> screen = PatternScreen();
+  std::vector<uint8_t> row(screen.begin(), screen.begin() + ScreenWidth);
+  const uint64_t shown = RowFingerprint(row.data());
+  EXPECT_EQ(RowFingerprint(std::vector<uint8_t>(row).data()), shown);
+  for (int x = 0; x < ScreenWidth; ++x)
+    for (const uint8_t colour : {uint8_t{0}, uint8_t{1}, uint8_t{15}}) {
+      std::vector<uint8_t> changed = row;
+      if (changed[x] == colour) continue;
+      changed[x] = colour;
+      ASSERT_NE(RowFingerprint(changed.data()), shown) << x << " " << int{colour};
+    }
+  // Rows that differ only in where a run of colour stands.
+  std::vector<uint8_t> early(ScreenWidth, 15), late(ScreenWidth, 15);
+  std::fill(early.begin() + 100, early.begin() + 140, 2);
+  std::fill(late.begin() + 101, late.begin() + 141, 2);
+  EXPECT_NE(RowFingerprint(early.data()), RowFingerprint(late.data()));
+}
+
 TEST(Scaling, ABandOfRowsTouchesOnlyItsOwnLines) {
   const std::vector<uint8_t> screen = PatternScreen();
   Surface surface(1920, 1440);  // factor 3

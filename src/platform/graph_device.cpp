@@ -48,9 +48,14 @@ void InitGraph(int /*driver*/, int /*mode*/, std::string_view /*driverPath*/) {
   IndexedScreen& screen = TheScreen();
   if (screen.open) return;
   whyNotOpen.clear();
-  screen = IndexedScreen{};
+  // The power-on state, set in place: a fresh record would be built on the
+  // stack first and copied, its framebuffer and all.
+  screen.pixels.fill(0);
+  screen.registers.fill(RgbRegister{});
   // The power-on map: drawing colour i shows register i.
   for (int i = 0; i < 16; ++i) screen.paletteMap[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
+  screen.drawColour = screen.fillColour = 15;
+  screen.dirty = true;
   screen.open = OpenGraphicsWindow(whyNotOpen);
 }
 

@@ -250,6 +250,31 @@ def manual_found_where_installed(program):
         shutil.rmtree(root, ignore_errors=True)
 
 
+def libraries_mapped(session):
+    """The file names of the libraries mapped into the program the session
+    runs (the session's job starts it as its one child)."""
+    with open("/proc/%d/task/%d/children" % (session.pid, session.pid)) as children:
+        child = int(children.read().split()[0])
+    with open("/proc/%d/maps" % child) as maps:
+        return {line.split()[-1].rsplit("/", 1)[-1] for line in maps if ".so" in line}
+
+
+def text_commands_load_no_window_library(program):
+    """The manual and the results log are paged without loading the window
+    and sound libraries, which only a drill needs."""
+    window_libraries = ("libSDL2", "libX11", "libwayland", "libasound", "libpulse", "libxkbcommon")
+    long_log = EXISTING_LOG + b"".join(b"line %d of the log\r\n" % n for n in range(30))
+    for parameters in (["HELP"], ["/S"]):
+        session = Session(program, parameters, {"TALVEK.CFG": STORED_SETTINGS, "RESULTS.TXT": long_log})
+        try:
+            session.wait_for_text(PAGE_PROMPT)
+            session.wait_for("the wait at the page", session.waits_for_a_line)
+            loaded = sorted(name for name in libraries_mapped(session) if name.startswith(window_libraries))
+            check_equal(loaded, [], "window or sound libraries mapped while %s shows its first page" % parameters[0])
+        finally:
+            session.close()
+
+
 def ctrl_c_at_a_yes_no_prompt(program):
     files = {"TALVEK.CFG": STORED_SETTINGS, "RESULTS.TXT": EXISTING_LOG}
     session = Session(program, ["/C"], files)
@@ -310,6 +335,7 @@ CASES = {
         settings_dialogue_with_a_change,
         manual_paged,
         manual_found_where_installed,
+        text_commands_load_no_window_library,
         ctrl_c_at_a_yes_no_prompt,
         ctrl_c_at_a_number_prompt,
         dialogue_from_a_pipe,

@@ -73,10 +73,15 @@ inline void DrawScreenRows(const uint8_t* screenPixels, const uint32_t (&colours
     const uint8_t* indexes = screenPixels + static_cast<std::ptrdiff_t>(row) * ScreenWidth;
     const int lineStart = std::max(0, place.left + firstColumn * f);
     uint32_t* out = line + lineStart;
-    for (int column = firstColumn; column < endColumn; ++column) {
-      const uint32_t colour = colours[indexes[column] & 15];
-      const int from = std::max(0, place.left + column * f), to = std::min(target.width, place.left + (column + 1) * f);
-      for (int x = from; x < to; ++x) *out++ = colour;
+    if (f == 1) {  // the common case, one lookup a pixel
+      for (int column = firstColumn; column < endColumn; ++column) *out++ = colours[indexes[column] & 15];
+    } else {
+      for (int column = firstColumn; column < endColumn; ++column) {
+        const uint32_t colour = colours[indexes[column] & 15];
+        const int from = std::max(0, place.left + column * f);
+        const int to = std::min(target.width, place.left + (column + 1) * f);
+        for (int x = from; x < to; ++x) *out++ = colour;
+      }
     }
     const std::size_t bytes = static_cast<std::size_t>(out - (line + lineStart)) * sizeof(uint32_t);
     for (int copy = firstLine + 1; copy < endLine; ++copy)
@@ -85,11 +90,45 @@ inline void DrawScreenRows(const uint8_t* screenPixels, const uint32_t (&colours
   }
 }
 
-// Fills the whole target with one colour: the bars around the screen.
+// A fingerprint of one screen row, so the window can keep what it shows in
+// 8 bytes a row rather than a copy of the whole screen. Each step is one to
+// one in the fingerprint so far, so a change within any one 8 bytes of the
+// row always changes it; wider changes go unseen with odds of 2^-64.
+inline uint64_t RowFingerprint(const uint8_t* row) {
+  static_assert(ScreenWidth % 8 == 0);
+  uint64_t print = 0x9E3779B97F4A7C15u;
+  for (int at = 0; at < ScreenWidth; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + at, sizeof word);
+    print = (print ^ word) * 0xFF51AFD7ED558CCDu;
+    print ^= print >> 32;
+  }
+  return print;
+}
+
+// Fills the whole target with one colour.
 inline void FillTarget(const PixelTarget& target, uint32_t colour) {
   for (int y = 0; y < target.height; ++y) {
     uint32_t* line = reinterpret_cast<uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch);
     std::fill(line, line + target.width, colour);
+  }
+}
+
+// Fills the bars around the screen's picture with one colour, and nothing
+// the picture covers: a window the picture fills needs no pass at all.
+inline void FillBars(const PixelTarget& target, const Placement& place, uint32_t colour) {
+  const int top = std::clamp(place.top, 0, target.height);
+  const int bottom = std::clamp(place.top + ScreenHeight * place.factor, top, target.height);
+  const int left = std::clamp(place.left, 0, target.width);
+  const int right = std::clamp(place.left + ScreenWidth * place.factor, left, target.width);
+  for (int y = 0; y < target.height; ++y) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch);
+    if (y < top || y >= bottom) {
+      std::fill(line, line + target.width, colour);
+    } else {
+      std::fill(line, line + left, colour);
+      std::fill(line + right, line + target.width, colour);
+    }
   }
 }
 

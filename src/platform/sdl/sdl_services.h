@@ -1,8 +1,8 @@
 #pragma once
 // What the window and the speaker of the SDL backend need of each other.
 
-// Sets SDL's hints before any part of SDL starts: no GPU stack for the window
-// surface, no signal handlers of SDL's own (the terminal backend has them).
+// Sets SDL's hints before any part of SDL starts: no signal handlers of SDL's
+// own (the terminal backend has them).
 void SetSdlHints();
 
 // Runs step with the error stream sent nowhere: the libraries behind SDL

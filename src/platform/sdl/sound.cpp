@@ -5,17 +5,17 @@
 // runs on across changes, so notes follow each other with no gap or click.
 #include "platform/sound.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/posix/platform_start.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/window.h"
 
@@ -120,6 +120,11 @@ bool OpenSoundDevice() {
 bool OpenSpeaker() {
   if (speaker.device) return true;
   if (speaker.unavailable) return false;
+  std::string notLoaded;
+  if (!LoadSdlLibrary(notLoaded)) {
+    speaker.unavailable = true;
+    return false;
+  }
   SetSdlHints();
   // A machine without a sound device just gets silence: the sound
   // libraries' complaints about it are not shown.

@@ -4,20 +4,25 @@
 // closed as a stop from outside.
 #include "platform/sdl/window.h"
 
-#include <SDL.h>
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <string>
 
 #include "platform/exit.h"
 #include "platform/indexed_screen.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/window_title.h"
@@ -54,11 +59,12 @@ struct DrillWindow {
   SDL_Window* window = nullptr;
   bool fullScreen = false;
   bool presentWhole = true;  // exposed, resized or new: everything is drawn again
+  bool limitsSet = false;    // the least size is told to the window once its first picture shows
   std::deque<uint8_t> keys;  // PC codes not yet read
   key_mapping::KeyTranslation keyState;
   std::string title = "TALVEK";
   // What the window shows now, to draw only the rows that changed.
-  std::array<uint8_t, ScreenWidth * ScreenHeight> shownPixels{};
+  std::array<uint64_t, ScreenHeight> shownRows{};  // each row's fingerprint
   uint32_t shownColours[16] = {};
   int shownWidth = 0, shownHeight = 0;
   // Where the picture is drawn when the window surface is not 32 bits a pixel.
@@ -78,7 +84,10 @@ bool OnlyAnInvisibleDisplay() {
   return !asked || SDL_strcasecmp(asked, driver) != 0;
 }
 
-std::string WhyNot() { return std::string("No window could be opened: ") + SDL_GetError(); }
+std::string WhyNot(const char* unsaid) {
+  const char* error = SDL_GetError();
+  return std::string("No window could be opened: ") + (error && *error ? error : unsaid);
+}
 
 SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
   if (windowSurface->format->BytesPerPixel == 4) return windowSurface;
@@ -91,6 +100,8 @@ SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
         SDL_CreateRGBSurfaceWithFormat(0, windowSurface->w, windowSurface->h, 32, SDL_PIXELFORMAT_XRGB8888);
   return drill.conversion;
 }
+
+void SetIcon();
 
 // Turns the indexed screen into the window's pixels, when it changed or the
 // window needs it. A change of the palette recolours everything drawn.
@@ -112,11 +123,14 @@ void Present() {
                      surface->w != drill.shownWidth || surface->h != drill.shownHeight;
 
   // The band of rows that differ from what is shown.
+  std::array<uint64_t, ScreenHeight> rows;
+  for (int row = 0; row < ScreenHeight; ++row)
+    rows[static_cast<std::size_t>(row)] =
+        scaling::RowFingerprint(&screen.pixels[static_cast<std::size_t>(row) * ScreenWidth]);
   int firstRow = 0, lastRow = ScreenHeight - 1;
   if (!whole) {
     const auto rowDiffers = [&](int row) {
-      const std::size_t at = static_cast<std::size_t>(row) * ScreenWidth;
-      return std::memcmp(&screen.pixels[at], &drill.shownPixels[at], ScreenWidth) != 0;
+      return rows[static_cast<std::size_t>(row)] != drill.shownRows[static_cast<std::size_t>(row)];
     };
     while (firstRow < ScreenHeight && !rowDiffers(firstRow)) ++firstRow;
     if (firstRow == ScreenHeight) {
@@ -129,7 +143,7 @@ void Present() {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const scaling::PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
   const scaling::Placement place = scaling::PlaceScreen(surface->w, surface->h);
-  if (whole) scaling::FillTarget(target, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (whole) scaling::FillBars(target, place, SDL_MapRGB(surface->format, 0, 0, 0));
   scaling::DrawScreenRows(screen.pixels.data(), colours, target, place, firstRow, lastRow);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
@@ -143,12 +157,19 @@ void Present() {
     if (rows.count > 0) SDL_UpdateWindowSurfaceRects(drill.window, &band, 1);
   }
 
-  drill.shownPixels = screen.pixels;
+  drill.shownRows = rows;
   std::memcpy(drill.shownColours, colours, sizeof colours);
   drill.shownWidth = surface->w;
   drill.shownHeight = surface->h;
   drill.presentWhole = false;
   screen.dirty = false;
+  if (!drill.limitsSet) {
+    // The window's least size and its icon go to the window manager after
+    // the first picture, not before: they cost the first one time.
+    drill.limitsSet = true;
+    SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
+    SetIcon();
+  }
 }
 
 void ToggleFullScreen() {
@@ -235,14 +256,7 @@ void HandleWaitingEvents() {
 
 }  // namespace
 
-void SetSdlHints() {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The drill takes the characters that single keys type, never composed
-  // text: without this the X input method parses the locale's whole compose
-  // table, half the start-up, and a dead key would hold back the next key.
-  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
-}
+void SetSdlHints() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
 
 bool WithErrorStreamSilenced(bool (*step)()) {
   const int errorStream = dup(STDERR_FILENO);
@@ -255,11 +269,100 @@ bool WithErrorStreamSilenced(bool (*step)()) {
   return done;
 }
 
+namespace {
+
+// A fault inside the libraries while the display starts (SDL 2.26 crashes on
+// a Wayland compositor without a seat) ends the attempt, not the program
+// unannounced: the drill then stops with the no-window lines, before it has
+// begun. Nothing of SDL is called again after such a fault.
+sigjmp_buf faultedAt;
+pid_t guardedThread = 0;
+bool displayFaulted = false;
+
+extern "C" void BackFromFault(int signal_number) {
+  if (gettid() == guardedThread) siglongjmp(faultedAt, signal_number);
+  signal(signal_number, SIG_DFL);  // another thread: the fault is let through
+}
+
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+bool GuardedAgainstFaults(bool (*step)()) {
+  struct sigaction guard = {}, before[std::size(FaultSignals)];
+  guard.sa_handler = BackFromFault;
+  sigemptyset(&guard.sa_mask);
+  for (std::size_t i = 0; i < std::size(FaultSignals); ++i) sigaction(FaultSignals[i], &guard, &before[i]);
+  guardedThread = gettid();
+  bool done = false;
+  if (sigsetjmp(faultedAt, 1) == 0)
+    done = step();
+  else
+    displayFaulted = true;
+  guardedThread = 0;
+  for (std::size_t i = 0; i < std::size(FaultSignals); ++i) sigaction(FaultSignals[i], &before[i], nullptr);
+  return done;
+}
+
+// The display's start, the window and its surface, with the libraries'
+// complaints kept off the console.
+bool StartVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+bool CreateDrillWindow() {
+  int factor = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = scaling::InitialFactor(usable.w, usable.h);
+  drill.window = SDL_CreateWindow(drill.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * factor, ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
+  // A window whose surface cannot be had would show nothing.
+  return drill.window && SDL_GetWindowSurface(drill.window);
+}
+
+// Wayland's keyboard library reads the compose table named by XCOMPOSEFILE
+// as a file of its own, and /dev/null is none: an empty table in memory
+// stands in, so a dead key there holds back no key either. It stays open as
+// long as the program runs, as the table is read again at a change of layout.
+void GiveWaylandAnEmptyComposeTable() {
+  const int table = memfd_create("talvek-compose", MFD_CLOEXEC);
+  if (table >= 0 && write(table, "\n", 1) == 1) {
+    setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(table)).c_str(), 1);
+    return;
+  }
+  if (table >= 0) close(table);
+  unsetenv("XCOMPOSEFILE");  // the locale's own table, then
+}
+
+template <bool (*Step)()>
+bool Guarded() {
+  return !displayFaulted && WithErrorStreamSilenced([] { return GuardedAgainstFaults(Step); });
+}
+
+constexpr const char* DisplayFaulted = "No window could be opened: the display failed as it started";
+
+}  // namespace
+
 bool OpenGraphicsWindow(std::string& whyNot) {
   if (drill.window) return true;
+  std::string notLoaded;
+  if (!LoadSdlLibrary(notLoaded)) {
+    whyNot = "No window could be opened: " + notLoaded;
+    return false;
+  }
+  if (displayFaulted) {
+    whyNot = DisplayFaulted;
+    return false;
+  }
   SetSdlHints();
-  if (!WithErrorStreamSilenced([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
-    whyNot = WhyNot();
+  // The drill takes the characters that single keys type, never composed
+  // text: without this the X input method parses the locale's whole compose
+  // table, half the start-up, and a dead key would hold back the next key.
+  // Only X reads /dev/null as an empty table; on Wayland it is replaced before
+  // the window is made, as the keyboard library there reports it as an error.
+  const bool composeFileSetHere = !getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+  const bool started = Guarded<StartVideo>();
+  const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+  const bool onX = driver && std::strcmp(driver, "x11") == 0;
+  if (composeFileSetHere && !onX) GiveWaylandAnEmptyComposeTable();
+  if (!started) {
+    whyNot = displayFaulted ? DisplayFaulted : WhyNot("the display did not start");
     return false;
   }
   if (OnlyAnInvisibleDisplay()) {
@@ -267,24 +370,27 @@ bool OpenGraphicsWindow(std::string& whyNot) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  int factor = 1;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = scaling::InitialFactor(usable.w, usable.h);
-  drill.window = SDL_CreateWindow(drill.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * factor, ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
-  if (!drill.window) {
-    whyNot = WhyNot();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // X shows the window surface as it is, with no GPU stack. Wayland shows a
+  // window only through SDL's accelerated framebuffer, so SDL chooses there.
+  if (onX) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!Guarded<CreateDrillWindow>()) {
+    if (displayFaulted) {
+      whyNot = DisplayFaulted;
+      return false;
+    }
+    whyNot = WhyNot(drill.window ? "the window has no surface to draw on" : "the window was refused");
+    // Left to the end of the program, which follows at once: SDL's tearing
+    // down of a Wayland window loses memory of its decorations' libraries.
+    drill.window = nullptr;
     return false;
   }
-  SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
-  SetIcon();
   // The characters that the layout types come as text input (key_mapping.h).
   // SDL has it on from its start; with the compose table empty (above) a key
   // gives its text at once.
   SDL_StartTextInput();
   drill.fullScreen = false;
   drill.presentWhole = true;
+  drill.limitsSet = false;
   drill.keys.clear();
   drill.keyState = {};
   return true;
@@ -325,8 +431,12 @@ void ServeWindowFor(int wait_ms, bool stopAtKey) {
 
 bool WindowKeyPressed() {
   if (!drill.window) return false;
-  HandleWaitingEvents();
+  // What was drawn goes out first, before the events that came meanwhile are
+  // taken in (some of them ask the display server for more): the first
+  // picture shows sooner. An event that asks for the whole picture again is
+  // served by the next present.
   Present();
+  HandleWaitingEvents();
   return !drill.keys.empty();
 }
 

@@ -151,15 +151,18 @@ def take_screenshot(x_server, window):
 class Program:
     """talvek started in a directory, on a pseudo-terminal of its own (which
     stays open, so the drill never sees the end of keyboard input), with the
-    X server's display and SDL's disk audio driver writing to a file."""
+    X server's display and SDL's disk audio driver writing to a file. env
+    adds to the environment; a value None takes the name out."""
 
-    def __init__(self, executable, directory, display, audio_file, args=()):
+    def __init__(self, executable, directory, display, audio_file, args=(), env=None):
         self.master, self.slave = os.openpty()
         # A terminal of 80 x 25, like the PC's text screen.
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, b"\x19\x00\x50\x00\x00\x00\x00\x00")
         environment = {k: v for k, v in os.environ.items() if not k.startswith("SDL_") and k != "WAYLAND_DISPLAY"}
         environment.update({"DISPLAY": display, "TERM": "xterm", "HOME": directory, "SDL_AUDIODRIVER": "disk",
                             "SDL_DISKAUDIOFILE": audio_file})
+        environment.update(env or {})
+        environment = {k: v for k, v in environment.items() if v is not None}
         slave = self.slave
 
         def in_child():

@@ -1,7 +1,7 @@
 """The drill under faults, in a real window on an X server of the test's own
 (Xvfb) with SDL's disk audio driver: stops from outside while it waits for an
-answer, the window closed, no display, no sound device, the disk full at the
-drill's close."""
+answer, the window closed, no display, no SDL library, no sound device, the
+disk full at the drill's close."""
 
 import os
 import signal
@@ -48,6 +48,18 @@ class TheDrillUnderFaults(FaultTest):
         play.start([])  # DISPLAY and WAYLAND_DISPLAY unset
         self.assertStopped(play, 1)
         self.assertIn("BGI Error: Graphics not initialized (use InitGraph)", play.text())
+        self.assertFilesUnchanged(play, before)
+
+    def test_no_sdl_library(self):
+        # Where SDL cannot be loaded there is no window: the drill stops before
+        # it begins, as without a display.
+        hide = os.environ.get("TALVEK_TEST_HIDE_SDL")
+        if not hide:
+            self.skipTest("no library to hide SDL with (a sanitized build)")
+        play, before = self.drill(CFG_LONG_DRILL, env={"LD_PRELOAD": hide})
+        self.assertStopped(play, 1)
+        self.assertIn("BGI Error: Graphics not initialized (use InitGraph)\r\n"
+                      "No window could be opened: the SDL library could not be loaded", play.text())
         self.assertFilesUnchanged(play, before)
 
     def test_no_sound_device_drills_in_silence(self):
