@@ -1,8 +1,6 @@
 // talvek: an arithmetic flash-card drill.
-#include <string>
-#include <vector>
-
 #include "core/startup.h"
+#include "platform/command_line.h"
 #include "platform/posix/platform_start.h"
 #include "platform/window_library.h"
 
@@ -10,5 +8,5 @@ int main(int argc, char** argv) {
   // No parameter is a drill at once: its window's library loads meanwhile.
   if (argc < 2) StartLoadingWindowLibrary();
   StartPlatform();
-  RunTalvek(std::vector<std::string>(argv + 1, argv + argc));
+  RunTalvek(CommandLineWords(argc, argv));
 }

@@ -42,8 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Escape: alone only once no more bytes come.
         KeyCase{"EscapeMayBeginASequence", "\x1b", true, NeedMore, 0, 0},
         KeyCase{"LoneEscape", "\x1b", false, Plain, 1, 27},
-        KeyCase{"EscapeThenAKeyOfItsOwn", "\x1bx", true, Plain, 1, 27},
-        KeyCase{"EscapeBracketAlone", "\x1b[", false, Plain, 1, 27},
+        KeyCase{"EscapeThenAControlKeyOfItsOwn", "\x1b\x01", true, Plain, 1, 27},
+        KeyCase{"EscapeTwice", "\x1b\x1b", true, Plain, 1, 27},
+        // Alt and a key, sent as ESC and its character: one extended key,
+        // as the PC's Alt combinations.
+        KeyCase{"AltX", "\x1bx", true, Extended, 2, 0x2D}, KeyCase{"AltN", "\x1bn", true, Extended, 2, 0x31},
+        KeyCase{"AltShiftN", "\x1bN", true, Extended, 2, 0x31}, KeyCase{"AltY", "\x1byn", true, Extended, 2, 0x15},
+        KeyCase{"AltQ", "\x1bq", true, Extended, 2, 0x10}, KeyCase{"AltP", "\x1bp", true, Extended, 2, 0x19},
+        KeyCase{"AltA", "\x1b" "a", true, Extended, 2, 0x1E}, KeyCase{"AltL", "\x1bl", true, Extended, 2, 0x26},
+        KeyCase{"AltZ", "\x1bz", true, Extended, 2, 0x2C}, KeyCase{"AltM", "\x1bm", true, Extended, 2, 0x32},
+        KeyCase{"Alt1", "\x1b" "1", true, Extended, 2, 0x78}, KeyCase{"Alt0", "\x1b" "0", true, Extended, 2, 0x81},
+        KeyCase{"AltMinus", "\x1b-", true, Extended, 2, 0x82}, KeyCase{"AltSlash", "\x1b/", true, Extended, 2, 0x35},
+        KeyCase{"AltBracketAlone", "\x1b[", false, Extended, 2, 0x1A},
+        KeyCase{"AltShiftOAlone", "\x1bO", false, Extended, 2, 0x18},
+        KeyCase{"AltSpaceIsNoPcKey", "\x1b y", true, Plain, 1, 27},
         KeyCase{"EscapeBracketUnfinished", "\x1b[1", true, NeedMore, 0, 0},
         // Cursor keys in both of the terminal's cursor modes.
         KeyCase{"Left", "\x1b[D", true, Extended, 3, 75}, KeyCase{"Right", "\x1b[C", true, Extended, 3, 77},

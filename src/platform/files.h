@@ -76,7 +76,10 @@ struct TextReader {
 bool OpenTextForReading(TextReader& reader, std::string_view name);
 bool TextAtEnd(TextReader& reader);  // true when closed or nothing is left
 // The next line without its line end (LF or CR LF), at most maxChars
-// characters; the rest of a longer line is skipped.
+// characters; the rest of a longer line is skipped, up to
+// LongestSkippedStretch bytes of it: what follows a longer stretch is read as
+// the next line, so no line keeps the reader going without end.
+inline constexpr std::size_t LongestSkippedStretch = 1 << 20;
 std::string ReadTextLine(TextReader& reader, std::size_t maxChars = 255);
 void CloseText(TextReader& reader);
 

@@ -57,16 +57,21 @@ void AppendUtf8(std::string& text, char32_t code) {
 std::string VisibleText(std::string_view line) {
   std::string text;
   text.reserve(line.size());
-  for (const char c : line) {
-    const auto byte = static_cast<uint8_t>(c);
+  std::size_t at = 0;
+  while (at < line.size()) {
+    // A run of printable ASCII, the common case, is taken whole.
+    std::size_t run = at;
+    while (run < line.size() && static_cast<uint8_t>(line[run]) >= 32 && static_cast<uint8_t>(line[run]) < 127) ++run;
+    text.append(line, at, run - at);
+    if (run == line.size()) break;
+    const auto byte = static_cast<uint8_t>(line[run]);
+    at = run + 1;
     if (byte < 32)
       AppendUtf8(text, ControlGlyphs[byte]);
     else if (byte == 127)
       AppendUtf8(text, DeleteGlyph);
-    else if (byte > 127)
-      AppendUtf8(text, UpperGlyphs[byte - 128]);
     else
-      text += c;
+      AppendUtf8(text, UpperGlyphs[byte - 128]);
   }
   return text;
 }

@@ -422,21 +422,27 @@ bool TextAtEnd(TextReader& reader) {
 std::string ReadTextLine(TextReader& reader, std::size_t maxChars) {
   std::string line;
   if (!reader.file) return line;
+  std::FILE* const file = reader.file;
   // One character more than asked is kept, so that a CR right before the LF
   // can still be told apart from the line's last kept character.
-  bool cut = false;
-  int previous = EOF;
-  int next;
-  while ((next = std::getc(reader.file)) != EOF && next != '\n') {
-    if (line.size() <= maxChars) {
-      line.push_back(static_cast<char>(next));
-    } else {
-      cut = true;
+  line.resize(maxChars + 1);
+  std::size_t kept = 0;
+  int next = EOF;
+  while (kept <= maxChars && (next = getc_unlocked(file)) != EOF && next != '\n')
+    line[kept++] = static_cast<char>(next);
+  if (kept > maxChars) {
+    // The rest of the line is skipped, but never more than a bounded stretch
+    // of it: a file of one endless line (a device, a huge file with no line
+    // end) goes on as further lines instead of keeping the program reading.
+    for (std::size_t skipped = 0; skipped < LongestSkippedStretch; ++skipped) {
+      next = getc_unlocked(file);
+      if (next == EOF || next == '\n') break;
     }
-    previous = next;
+    kept = maxChars;
+  } else if (next == '\n' && kept > 0 && line[kept - 1] == '\r') {
+    --kept;
   }
-  if (next == '\n' && previous == '\r' && !cut) line.pop_back();
-  if (line.size() > maxChars) line.resize(maxChars);
+  line.resize(kept);
   return line;
 }
 

@@ -4,8 +4,9 @@
 // whichever thread the system hands it to, and acted on when the step is
 // done; the file writers also hold these signals back while they run, so no
 // file is left half-written. Ctrl+Z gives the terminal its own mode while the
-// program is stopped. A write beyond a file-size limit or into a closed pipe
-// fails as a write instead of killing the program.
+// program is stopped, and going on puts the program's mode back only in the
+// foreground. A write beyond a file-size limit or into a closed pipe fails as
+// a write instead of killing the program.
 #include "platform/posix/platform_start.h"
 
 #include <fcntl.h>
@@ -64,9 +65,17 @@ extern "C" void SuspendOnCtrlZ(int) {
   sigaddset(&suspend, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
   raise(SIGTSTP);
-  // Going on again after SIGCONT.
+  // Going on again: the SIGCONT handler, right after this one, decides
+  // whether the program's mode goes back on.
   InstallHandler(SIGTSTP, SuspendOnCtrlZ, SA_RESTART);
-  ReenterTerminalModeAfterSuspend();
+  errno = saved_errno;
+}
+
+// After any stop (Ctrl+Z, SIGSTOP, a background job's wait for the
+// terminal) the shell may have put its own mode on the terminal.
+extern "C" void GoOnAfterStop(int) {
+  const int saved_errno = errno;
+  ResumeTerminalModeAfterContinue();
   errno = saved_errno;
 }
 
@@ -84,9 +93,24 @@ bool StartedIgnored(int signal_number) {
   return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
+// A standard descriptor the program was started without is opened on
+// /dev/null, so that no file the program opens later becomes its keyboard,
+// its console or its error stream. A closed standard input is thus at its end.
+void OpenMissingStandardDescriptors() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {  // only when a lower one was taken meanwhile
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
 void StartPlatform() {
+  OpenMissingStandardDescriptors();
   StartTerminal();
   if (pipe2(stopNotice, O_NONBLOCK | O_CLOEXEC) != 0) stopNotice[0] = stopNotice[1] = -1;
   // SA_RESTART: a stop noted within a held step does not break off the
@@ -95,6 +119,7 @@ void StartPlatform() {
     if (!StartedIgnored(stop)) InstallHandler(stop, StopFromOutside, SA_RESTART);
   }
   if (!StartedIgnored(SIGTSTP)) InstallHandler(SIGTSTP, SuspendOnCtrlZ, SA_RESTART);
+  InstallHandler(SIGCONT, GoOnAfterStop, SA_RESTART);
   signal(SIGXFSZ, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
 }

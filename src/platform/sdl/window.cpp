@@ -25,6 +25,7 @@
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/term/terminal.h"
 #include "platform/window_title.h"
 
 // The key table speaks SDL's numbers.
@@ -393,6 +394,7 @@ bool OpenGraphicsWindow(std::string& whyNot) {
   drill.limitsSet = false;
   drill.keys.clear();
   drill.keyState = {};
+  StartIgnoringTerminalKeys();  // the window has the keys now
   return true;
 }
 
@@ -405,6 +407,7 @@ void CloseGraphicsWindow() {
   drill.keys.clear();  // keys from now on come from the terminal
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  StopIgnoringTerminalKeys();  // what was typed there meanwhile is gone
 }
 
 bool WindowIsOpen() { return drill.window != nullptr; }

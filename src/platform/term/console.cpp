@@ -1,10 +1,14 @@
 // The text console on a terminal: text goes to standard output, the PC's 16
 // text colours become ANSI colour sequences, and a line is read with the
-// terminal's own echo and editing. Sequences go only to a terminal, so output
-// sent to a file or a pipe holds the text alone.
+// terminal's own echo and editing. Sequences go only to a terminal that takes
+// them, so output sent to a file, a pipe or a dumb terminal holds the text
+// alone. The text itself is shown in the locale's character set, and none of
+// it can drive the terminal. Output is written when the program waits, ends
+// or opens its window, so a viewer's page reaches the terminal in one write.
 #include "platform/console.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/exit.h"
 #include "platform/term/terminal_state.h"
@@ -24,11 +28,11 @@ std::string TakeLine(std::string& input, std::size_t end) {
 }  // namespace
 
 void ClearScreen() {
-  if (OutputIsTerminal()) std::fputs("\x1b[H\x1b[2J", stdout);
+  if (OutputTakesSequences()) std::fputs("\x1b[H\x1b[2J", stdout);
 }
 
 void TextColor(int colour) {
-  if (!OutputIsTerminal()) return;
+  if (!OutputTakesSequences()) return;
   const int pc_colour = colour & 15;
   // The eight dark colours are SGR 30-37, the eight bright ones 90-97.
   const int sgr = (pc_colour < 8 ? 30 : 90) + AnsiColourOfPc[pc_colour & 7];
@@ -37,7 +41,12 @@ void TextColor(int colour) {
 }
 
 void Write(std::string_view text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+  if (AllPrintableAscii(text)) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return;
+  }
+  const std::string shown = ShownOnTerminal(text, OutputCharset());
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
 }
 
 void WriteLine(std::string_view text) {

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the bytes a terminal sends for one key into the PC's key codes:
 // Enter 13, Backspace 8, a lone Escape 27, and for the arrows, the editing
-// keys and the function keys a 0 followed by the PC's scan code.
+// keys, the function keys and Alt with a letter, digit or sign (which a
+// terminal sends as ESC and the character) a 0 followed by the PC's scan code.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,6 +53,54 @@ constexpr DecodedKey FromFinalLetter(std::size_t consumed, char letter) {
     default:
       return Ignored(consumed);
   }
+}
+
+// The PC's scan code of Alt with the character (either case of a letter), 0
+// when the PC had no such key.
+constexpr uint8_t AltScanCode(char character) {
+  constexpr std::string_view TopRow = "qwertyuiop", MiddleRow = "asdfghjkl", BottomRow = "zxcvbnm";
+  const char lower = character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+  if (const std::size_t at = TopRow.find(lower); at != std::string_view::npos) return static_cast<uint8_t>(0x10 + at);
+  if (const std::size_t at = MiddleRow.find(lower); at != std::string_view::npos)
+    return static_cast<uint8_t>(0x1E + at);
+  if (const std::size_t at = BottomRow.find(lower); at != std::string_view::npos)
+    return static_cast<uint8_t>(0x2C + at);
+  if (character >= '1' && character <= '9') return static_cast<uint8_t>(0x78 + (character - '1'));
+  switch (character) {
+    case '0':
+      return 0x81;
+    case '-':
+      return 0x82;
+    case '=':
+      return 0x83;
+    case '[':
+      return 0x1A;
+    case ']':
+      return 0x1B;
+    case ';':
+      return 0x27;
+    case '\'':
+      return 0x28;
+    case '`':
+      return 0x29;
+    case '\\':
+      return 0x2B;
+    case ',':
+      return 0x33;
+    case '.':
+      return 0x34;
+    case '/':
+      return 0x35;
+    default:
+      return 0;
+  }
+}
+
+// ESC and one character that came with it: Alt and that key, or, where the
+// PC had no such key, Escape followed by a key of its own.
+constexpr DecodedKey AltKey(char character) {
+  const uint8_t scan = AltScanCode(character);
+  return scan != 0 ? Extended(2, scan) : Plain(1, 27);
 }
 
 // The number of an ESC [ n ~ sequence.
@@ -130,13 +179,15 @@ constexpr DecodedKey DecodeKey(std::string_view bytes, bool moreMayCome) {
   if (first != 27) return Plain(1, first);
   if (bytes.size() == 1) return moreMayCome ? NeedMore() : Plain(1, 27);
   const char second = bytes[1];
+  // ESC [ and ESC O begin the sequences of the cursor and function keys;
+  // alone, they are Alt+[ and Alt+O.
   if (second == '[') {
-    if (bytes.size() == 2 && !moreMayCome) return Plain(1, 27);
+    if (bytes.size() == 2 && !moreMayCome) return AltKey(second);
     return ControlSequence(bytes.substr(2), moreMayCome);
   }
   if (second == 'O') {
-    if (bytes.size() == 2) return moreMayCome ? NeedMore() : Plain(1, 27);
+    if (bytes.size() == 2) return moreMayCome ? NeedMore() : AltKey(second);
     return FromFinalLetter(3, bytes[2]);
   }
-  return Plain(1, 27);  // Escape, and the next byte is a key of its own
+  return AltKey(second);
 }

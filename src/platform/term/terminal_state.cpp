@@ -1,16 +1,22 @@
 // The terminal's modes and the shared input buffer. The program's own modes
-// are set only while it waits for input, so the terminal is in its own state
-// at every other moment, and a stop from outside has little to undo. The
-// restore works from plain flags and a saved mode, so a signal handler may
-// call it.
+// are set only while it waits for input (or while the drill window is open),
+// so the terminal is in its own state at every other moment, and a stop from
+// outside has little to undo. Under a shell with job control the terminal
+// belongs to the foreground job: its modes are touched only while the program
+// is that job, never from the background. The restore works from plain flags
+// and a saved mode, so a signal handler may call it.
 #include "platform/term/terminal_state.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/term/terminal.h"
@@ -20,31 +26,86 @@ namespace {
 bool started = false;
 bool inputIsTerminal = false;
 bool outputIsTerminal = false;
+bool outputTakesSequences = false;
+TerminalCharset outputCharset = TerminalCharset::Ascii;
 
-struct termios ownMode;      // the terminal's mode as found at start-up
-struct termios appliedMode;  // the mode the program set, while ownModeChanged
-volatile sig_atomic_t ownModeChanged = 0;
+// The mode the program wants on the terminal now.
+enum WantedMode : int { NoMode, SingleKeyInput, LineInput, QuietInput };
+
+struct termios ownMode;  // the terminal's mode as the program took it over
+// ownMode is the terminal's mode as the program last left it; false after a
+// stop, when the shell may have changed it meanwhile.
+volatile sig_atomic_t ownModeKnown = 0;
+volatile sig_atomic_t wantedMode = NoMode;
+volatile sig_atomic_t wantedModeOn = 0;    // the wanted mode is on the terminal
+volatile sig_atomic_t ownModeChanged = 0;  // the terminal holds a mode the program set
 volatile sig_atomic_t coloursChanged = 0;
-volatile sig_atomic_t suspendedWithChange = 0;
-InputMode currentMode = InputMode::Lines;
 
 std::string pending;
 bool inputEnded = false;
 
 constexpr char ResetColours[] = "\x1b[0m";
 
+// The signals that stop or suspend the program, and the going-on after a
+// suspend: while they are held, the mode state changes in one piece.
+struct SignalsHeld {
+  sigset_t previous;
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT})
+      sigaddset(&held, signal_number);
+    sigprocmask(SIG_BLOCK, &held, &previous);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
+
+// No job control on this terminal (it is not the controlling one), or the
+// program is its foreground job.
+bool InForeground() {
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+bool SignalIgnoredOrHeld(int signal_number) {
+  struct sigaction current = {};
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, signal_number) == 1 ||
+         (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN);
+}
+
+// Waits until the program is the terminal's foreground job. A background job
+// that asks for the terminal is stopped by the system (SIGTTOU) until the
+// shell brings it back, and the request then changes nothing. False when the
+// program cannot wait so: SIGTTOU ignored or held (the request would take the
+// terminal), or no shell is left to bring it back (an orphaned job).
+bool WaitUntilForeground() {
+  while (!InForeground()) {
+    if (SignalIgnoredOrHeld(SIGTTOU)) return false;
+    if (tcsetpgrp(STDIN_FILENO, getpgrp()) != 0 && errno != EINTR) return false;
+  }
+  return true;
+}
+
 void SetMode(const struct termios& mode) {
-  appliedMode = mode;
   ownModeChanged = 1;  // before the change, so a stop in between restores
   while (tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0 && errno == EINTR) {
   }
 }
 
 void BackToOwnMode() {
-  if (!ownModeChanged) return;
+  if (!ownModeChanged || !InForeground()) return;
   while (tcsetattr(STDIN_FILENO, TCSANOW, &ownMode) != 0 && errno == EINTR) {
   }
   ownModeChanged = 0;
+}
+
+// What was typed and not yet read is thrown away.
+void DiscardTypedInput() {
+  if (inputIsTerminal && InForeground()) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 struct termios SingleKeyMode() {
@@ -66,9 +127,70 @@ struct termios LineMode() {
   return mode;
 }
 
+// The terminal's own mode without echo: what is typed stays unseen.
+struct termios QuietMode() {
+  struct termios mode = ownMode;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  mode.c_lflag |= ISIG;
+  return mode;
+}
+
 bool SameMode(const struct termios& a, const struct termios& b) {
   return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+struct termios WantedTermios() {
+  return wantedMode == SingleKeyInput ? SingleKeyMode() : wantedMode == LineInput ? LineMode() : QuietMode();
+}
+
+// The wanted mode is the terminal's own mode, known and still on it (a line
+// read from a terminal in its usual cooked mode): nothing to put on.
+bool OwnModeServes() { return ownModeKnown && !ownModeChanged && SameMode(WantedTermios(), ownMode); }
+
+// Puts the wanted mode on the terminal; the program is in the foreground.
+// The terminal's own mode is read again first when others may have changed
+// it, unless the program's mode is still on it. Safe in a signal handler.
+void PutWantedModeOn() {
+  if (wantedMode == NoMode || !inputIsTerminal) return;
+  if (!ownModeChanged && !ownModeKnown) {
+    struct termios now;
+    if (tcgetattr(STDIN_FILENO, &now) == 0) ownMode = now;
+    ownModeKnown = 1;
+  }
+  const struct termios wanted = WantedTermios();
+  if (SameMode(wanted, ownMode))
+    BackToOwnMode();
+  else
+    SetMode(wanted);
+  wantedModeOn = 1;
+}
+
+// The mode goes on at the next wait for input (or at once, for the drill's
+// quiet mode). A signal handler that comes in between sees either mode whole.
+void Want(WantedMode mode) {
+  wantedModeOn = 0;
+  wantedMode = mode;
+}
+
+void WantNoMode() {
+  wantedMode = NoMode;
+  wantedModeOn = 0;
+  BackToOwnMode();
+}
+
+// The console's text follows the character set of the locale; the locale
+// itself is put back to "C", so nothing else in the program changes with it.
+TerminalCharset LocaleCharset() {
+  const bool found = setlocale(LC_CTYPE, "") != nullptr;
+  const bool utf8 = found && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  setlocale(LC_CTYPE, "C");
+  return utf8 ? TerminalCharset::Utf8 : TerminalCharset::Ascii;
+}
+
+bool TerminalTypeTakesSequences() {
+  const char* type = std::getenv("TERM");
+  return type && *type && std::strcmp(type, "dumb") != 0;
 }
 
 }  // namespace
@@ -76,8 +198,18 @@ bool SameMode(const struct termios& a, const struct termios& b) {
 void StartTerminal() {
   if (started) return;
   started = true;
+  // The console's output waits in one buffer until the program waits for
+  // input, ends or opens its window (each flushes it): a page of the viewer
+  // is one write, not one for each line. A page fits many times over.
+  static char outputBuffer[1 << 16];
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  outputTakesSequences = outputIsTerminal && TerminalTypeTakesSequences();
+  outputCharset = LocaleCharset();
   inputIsTerminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &ownMode) == 0;
+  // Started in the background, the program may find the shell's own editing
+  // mode on the terminal: its own mode is read once it is in the foreground.
+  ownModeKnown = inputIsTerminal && InForeground();
 }
 
 bool InputIsTerminal() {
@@ -90,19 +222,24 @@ bool OutputIsTerminal() {
   return outputIsTerminal;
 }
 
+bool OutputTakesSequences() {
+  StartTerminal();
+  return outputTakesSequences;
+}
+
+TerminalCharset OutputCharset() {
+  StartTerminal();
+  return outputCharset;
+}
+
 void NoteColoursChanged() { coloursChanged = 1; }
 
 InputModeScope::InputModeScope(InputMode mode) {
-  currentMode = mode;
-  if (!InputIsTerminal()) return;
-  const struct termios wanted = mode == InputMode::SingleKeys ? SingleKeyMode() : LineMode();
-  if (!SameMode(wanted, ownMode)) SetMode(wanted);
+  StartTerminal();
+  Want(mode == InputMode::SingleKeys ? SingleKeyInput : LineInput);
 }
 
-InputModeScope::~InputModeScope() {
-  BackToOwnMode();
-  currentMode = InputMode::Lines;
-}
+InputModeScope::~InputModeScope() { WantNoMode(); }
 
 std::string& PendingInput() { return pending; }
 
@@ -111,7 +248,20 @@ bool InputHasEnded() { return inputEnded; }
 bool FetchInput(int timeout_ms) {
   if (inputEnded) return false;
   struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&input, 1, timeout_ms);
+  int ready;
+  {
+    // A stop, a suspend or a going-on is taken only inside the wait, so the
+    // mode put on here is still on when the wait begins.
+    const SignalsHeld held;
+    if (inputIsTerminal && wantedMode != NoMode && !wantedModeOn) {
+      if (OwnModeServes())
+        wantedModeOn = 1;
+      else if (WaitUntilForeground())
+        PutWantedModeOn();
+    }
+    struct timespec timeout = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout, &held.previous);
+  }
   if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
   if (ready < 0) {
     inputEnded = true;
@@ -120,7 +270,7 @@ bool FetchInput(int timeout_ms) {
   // Single keys from a terminal are taken one byte at a time, so nothing
   // typed for a later line is swallowed with them.
   char bytes[4096];
-  const std::size_t wanted = InputIsTerminal() && currentMode == InputMode::SingleKeys ? 1 : sizeof bytes;
+  const std::size_t wanted = inputIsTerminal && wantedMode == SingleKeyInput ? 1 : sizeof bytes;
   const ssize_t got = read(STDIN_FILENO, bytes, wanted);
   if (got > 0) {
     pending.append(bytes, static_cast<std::size_t>(got));
@@ -131,8 +281,23 @@ bool FetchInput(int timeout_ms) {
   return false;
 }
 
+void StartIgnoringTerminalKeys() {
+  std::fflush(stdout);  // what the console wrote shows before the window takes over
+  if (!InputIsTerminal()) return;
+  Want(QuietInput);
+  const SignalsHeld held;
+  if (InForeground()) PutWantedModeOn();
+}
+
+void StopIgnoringTerminalKeys() {
+  if (!InputIsTerminal()) return;
+  WantNoMode();
+  DiscardTypedInput();
+}
+
 void RestoreTerminal() {
   BackToOwnMode();
+  DiscardTypedInput();
   if (coloursChanged) {
     coloursChanged = 0;
     [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
@@ -140,13 +305,12 @@ void RestoreTerminal() {
 }
 
 void LeaveTerminalModeForSuspend() {
-  suspendedWithChange = ownModeChanged;
+  wantedModeOn = 0;
   BackToOwnMode();
 }
 
-void ReenterTerminalModeAfterSuspend() {
-  if (!suspendedWithChange) return;
-  suspendedWithChange = 0;
-  ownModeChanged = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &appliedMode);
+void ResumeTerminalModeAfterContinue() {
+  wantedModeOn = 0;
+  ownModeKnown = 0;
+  if (wantedMode != NoMode && InForeground()) PutWantedModeOn();
 }

@@ -4,19 +4,29 @@
 // and the one input buffer that single keys and lines are both taken from.
 #include <string>
 
-// Notes whether standard input and output are terminals and saves the
-// terminal's mode as it was found. Called once at start-up; harmless again.
+#include "platform/term/terminal_text.h"
+
+// Notes whether standard input and output are terminals, which character set
+// the locale gives the console's text, and whether the terminal takes escape
+// sequences. Called once at start-up; harmless again.
 void StartTerminal();
 
 bool InputIsTerminal();
 bool OutputIsTerminal();
+// Standard output is a terminal that takes escape sequences (TERM is set and
+// is not "dumb").
+bool OutputTakesSequences();
+TerminalCharset OutputCharset();
 
 // The console has sent a colour; the restore resets it.
 void NoteColoursChanged();
 
 // How the terminal reads while a scope lives: single keys (no echo, no line
 // editing, Ctrl+C still stops) or the terminal's own echoed, editable line.
-// The terminal's own mode comes back when the scope ends.
+// The mode is put on the terminal when the program waits for input, and only
+// while the program is the terminal's foreground job: in the background the
+// wait first waits to be brought back. The terminal's own mode comes back
+// when the scope ends.
 enum class InputMode { SingleKeys, Lines };
 struct InputModeScope {
   explicit InputModeScope(InputMode mode);
@@ -35,7 +45,7 @@ bool FetchInput(int timeout_ms);
 bool InputHasEnded();
 
 // For a stop by Ctrl+Z: the terminal's own mode while the program is
-// stopped, the program's mode again when it goes on. Both are safe in a
-// signal handler.
+// stopped; when it goes on (SIGCONT), the program's mode again if it is in
+// the foreground. Both are safe in a signal handler.
 void LeaveTerminalModeForSuspend();
-void ReenterTerminalModeAfterSuspend();
+void ResumeTerminalModeAfterContinue();
