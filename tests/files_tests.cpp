@@ -545,7 +545,18 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"OneBelowTheLimitWithCr", std::string(254, 'x') + "\r\n", {std::string(254, 'x')}},
                     LinesCase{"LongerLinesAreCut",
                               std::string(255, 'x') + "yz\r\n" + std::string(256, 'w') + "\r\nnext\r\n",
-                              {std::string(255, 'x'), std::string(255, 'w'), "next"}}),
+                              {std::string(255, 'x'), std::string(255, 'w'), "next"}},
+                    // The rest of a line is skipped up to a bounded stretch;
+                    // what follows it is read as the next line.
+                    LinesCase{"TheSkipEndsAtTheLineEndWithinTheBound",
+                              std::string(255, 'x') + std::string(LongestSkippedStretch, 's') + "\nnext",
+                              {std::string(255, 'x'), "next"}},
+                    LinesCase{"TheSkipIsBounded",
+                              std::string(256, 'x') + std::string(LongestSkippedStretch, 's') + "rest\nnext",
+                              {std::string(255, 'x'), "rest", "next"}},
+                    LinesCase{"AnEndlessLineGoesOnAsLines",
+                              std::string(2 * (256 + LongestSkippedStretch) + 5, 'z'),
+                              {std::string(255, 'z'), std::string(255, 'z'), std::string(5, 'z')}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return info.param.name; });
 
 TEST(TextReader, AFileThatCannotBeOpenedReadsAsEnded) {

@@ -1,0 +1,437 @@
+"""The terminal under odd conditions, on the built program in a pseudo-terminal:
+file bytes and names under a UTF-8 and an ASCII locale, a dumb terminal, job
+control under an interactive bash (Ctrl+Z, bg, fg), closed standard
+descriptors, keys typed into the terminal during a drill, Alt with a letter at
+a yes/no question, the command line as words, an endless line in the log,
+and a viewer page in one write."""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import subprocess
+import termios
+import time
+import unittest
+
+import faultlib
+from faultlib import CFG_ALL_KINDS, CFG_ONE_QUESTION, NOBODY, RESULTS, WAIT_S, FaultTest, main, snapshot
+from stops_tests import doc_of_lines
+
+CHANGES_PROMPT = "Make any changes? y/n: "
+EXIT_PROMPT = "Exit to DOS y/n (hit n to begin a TALVEK session): "
+PAGE_PROMPT = "hit enter to continue..."
+
+# Every byte a file may hold, and after them a line that must still be seen.
+ODD_BYTES = bytes(range(1, 10)) + bytes(range(11, 13)) + bytes(range(14, 32)) + bytes(range(127, 256))
+ODD_DOC = (b"first line\r\n" + ODD_BYTES + b"\r\n\x1b[8m\x9b8m hidden?\r\n" + b"\xbe\xbe\x9b\x9b\r\n"
+           + b"the line after the bytes\r\n")
+
+# The console's own sequences: the screen cleared and the colours.
+OWN_SEQUENCES = re.compile(rb"\x1b\[H\x1b\[2J|\x1b\[[0-9]+m")
+
+LOCALES = {"utf-8": "C.UTF-8", "ascii": "C"}
+
+
+def locale_env(name):
+    return {"LANG": LOCALES[name], "LC_ALL": None, "LC_CTYPE": None}
+
+
+def without_own_sequences(output):
+    """The output with the console's own sequences and line ends taken out:
+    what is left came from the text."""
+    return OWN_SEQUENCES.sub(b"", output).replace(b"\r\n", b"")
+
+
+def stty(fd):
+    return faultlib.stty(fd)
+
+
+def lflag(fd):
+    return termios.tcgetattr(fd)[3]
+
+
+def children(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(p) for p in f.read().split()]
+    except FileNotFoundError:
+        return []
+
+
+def process_state(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except FileNotFoundError:
+        return None
+
+
+def wait_until(describe, condition, timeout_s=WAIT_S, pump=None):
+    deadline = time.monotonic() + timeout_s
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("waited in vain for " + describe)
+        if pump:
+            pump(0.05)
+        else:
+            time.sleep(0.05)
+
+
+class Shell:
+    """An interactive bash with job control on a pseudo-terminal of its own,
+    as a person at a terminal has it."""
+
+    PROMPT = "shell-ready> "
+
+    def __init__(self, directory, env):
+        self.directory = directory
+        environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        environment.update({"TERM": "xterm", "HOME": directory, "PS1": self.PROMPT, "HISTFILE": "/dev/null",
+                            "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": os.path.join(directory, "..", "sound.raw")})
+        environment.update(env or {})
+        environment = {k: v for k, v in environment.items() if v is not None}
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(directory)
+            os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"], environment)
+        self.pid, self.fd = pid, fd
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, b"\x19\x00\x50\x00\x00\x00\x00\x00")
+        self.output = b""
+        self.seen = 0
+        self.wait_for(self.PROMPT)
+
+    def read_more(self, timeout_s):
+        ready, _, _ = select.select([self.fd], [], [], timeout_s)
+        if not ready:
+            return False
+        try:
+            chunk = os.read(self.fd, 65536)
+        except OSError:
+            return False
+        self.output += chunk
+        return bool(chunk)
+
+    def wait_for(self, text, timeout_s=WAIT_S):
+        expected = text.encode() if isinstance(text, str) else text
+        deadline = time.monotonic() + timeout_s
+        while self.output.find(expected, self.seen) < 0:
+            if time.monotonic() > deadline:
+                raise AssertionError("%r did not appear; the terminal showed:\n%r" % (text, self.output[-2000:]))
+            self.read_more(0.1)
+        self.seen = self.output.find(expected, self.seen) + len(expected)
+
+    def type(self, keys):
+        os.write(self.fd, keys if isinstance(keys, bytes) else keys.encode())
+
+    def command(self, line):
+        """Types a command line and waits for the next prompt."""
+        self.type(line + "\n")
+        self.wait_for(self.PROMPT)
+
+    def stty(self, name):
+        """`stty -g` as a command the shell runs sees the terminal."""
+        path = os.path.join(self.directory, "..", name)
+        self.command("stty -g > %s" % path)
+        with open(path) as f:
+            return f.read().strip()
+
+    def job(self):
+        """The one job the shell runs."""
+        wait_until("a job of the shell", lambda: children(self.pid), pump=self.read_more)
+        return children(self.pid)[0]
+
+    def close(self):
+        try:
+            os.kill(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+class TerminalTest(FaultTest):
+    def shell(self, play, env=None):
+        shell = Shell(play.dir, env)
+        self.addCleanup(shell.close)
+        return shell
+
+    def assertNothingDrivesTheTerminal(self, output, charset):
+        text = without_own_sequences(output)
+        self.assertNotIn(b"\x1b", text)
+        for byte in text:
+            self.assertGreaterEqual(byte, 0x20, "a control byte reached the terminal: %r" % text[-300:])
+            self.assertNotEqual(byte, 0x7F)
+        if charset == "ascii":
+            self.assertTrue(all(byte < 0x80 for byte in text), "a byte above 127 reached the terminal")
+        else:
+            decoded = text.decode("utf-8")  # raises on malformed UTF-8
+            self.assertFalse([c for c in decoded if 0x80 <= ord(c) < 0xA0], "a C1 control reached the terminal")
+
+
+class TheCharacterSetOfTheLocale(TerminalTest):
+    def test_the_manual_under_each_locale(self):
+        for charset in LOCALES:
+            with self.subTest(locale=charset):
+                play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS, "TALVEK.DOC": ODD_DOC})
+                play.start(["HELP"], env=locale_env(charset))
+                self.assertEqual(play.finish(), 0)
+                self.assertNothingDrivesTheTerminal(play.output, charset)
+                self.assertIn(b"the line after the bytes", play.output)
+                self.assertIn(b"hidden?", play.output)
+                if charset == "utf-8":
+                    # The PC's glyphs: the smiling face for 1, the cent sign
+                    # for 0x9B, the box corner for 0xBE.
+                    self.assertIn("\u263a".encode(), play.output)
+                    self.assertIn("\u255b\u255b\u00a2\u00a2".encode(), play.output)
+                else:
+                    self.assertIn(b"????\r\n", play.output)
+
+    def test_a_name_that_is_printed(self):
+        # The manual is found beside the program, in a folder whose name holds
+        # control sequences and a lone 0x9B, and cannot be read: its path is
+        # printed in "cannot open".
+        for charset in LOCALES:
+            with self.subTest(locale=charset):
+                play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+                folder = os.path.join(play.root.encode(), b"bin\x1b[2J\x1b]0;title\x07\x9b31m\xe9")
+                os.mkdir(folder)
+                os.chmod(folder, 0o755)
+                shutil.copy2(play.exe, os.path.join(folder, b"talvek"))
+                shutil.copy2(os.path.join(play.bin, "TALVEK.FNT"), os.path.join(folder, b"TALVEK.FNT"))
+                with open(os.path.join(folder, b"TALVEK.DOC"), "wb") as f:
+                    f.write(b"manual\r\n")
+                os.chmod(os.path.join(folder, b"TALVEK.DOC"), 0)
+                play.exe = os.path.join(folder, b"talvek")
+                play.start(["HELP"], env=locale_env(charset), as_nobody=os.getuid() == 0)
+                self.assertEqual(play.finish(), 0)
+                self.assertIn(b"talvek: cannot open ", play.output)
+                self.assertIn(b"/bin?[2J?]0;title??31m?/TALVEK.DOC", play.output)
+                self.assertNothingDrivesTheTerminal(play.output, charset)
+
+
+class ADumbTerminal(TerminalTest):
+    def test_no_sequences_without_a_terminal_type_that_takes_them(self):
+        for term in ("dumb", None):
+            for args in (["/C"], ["/S"]):
+                with self.subTest(TERM=term, command=args):
+                    play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+                    play.start(args, env={"TERM": term})
+                    if args == ["/C"]:
+                        play.wait_for(CHANGES_PROMPT)
+                        play.type("n")
+                        play.wait_for(EXIT_PROMPT)
+                        play.type("y")
+                    self.assertStopped(play, 0)
+                    self.assertNotIn(b"\x1b", play.output)
+                    self.assertIn(b"an earlier line" if args == ["/S"] else b"Current parameters", play.output)
+
+
+class JobControl(TerminalTest):
+    def test_ctrl_z_then_bg_then_fg_under_bash(self):
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        before_files = snapshot(play.dir)
+        shell = self.shell(play)
+        before = shell.stty("before")
+        shell.type("%s /C\n" % play.exe)
+        shell.wait_for(CHANGES_PROMPT)
+        wait_until("the single-key wait", lambda: not lflag(shell.fd) & termios.ICANON, pump=shell.read_more)
+        talvek = shell.job()
+
+        shell.type(b"\x1a")  # Ctrl+Z
+        shell.wait_for("Stopped")
+        shell.wait_for(Shell.PROMPT)
+        self.assertEqual(shell.stty("stopped"), before, "the terminal after Ctrl+Z")
+
+        shell.command("bg")
+        # In the background the program waits to be brought back, and leaves
+        # the shell's terminal alone meanwhile.
+        wait_until("the job stopped in the background", lambda: process_state(talvek) == "T", pump=shell.read_more)
+        self.assertEqual(shell.stty("background"), before, "the terminal after bg")
+        shell.command("echo still-here-$((6*7))")
+        self.assertIn(b"still-here-42", shell.output)
+
+        shell.type("fg\n")
+        wait_until("the single-key wait again", lambda: process_state(talvek) == "S" and
+                   not lflag(shell.fd) & termios.ICANON, pump=shell.read_more)
+        shell.type("n")  # taken at once, as a single key
+        shell.wait_for(EXIT_PROMPT)
+        shell.type("y")
+        shell.wait_for(Shell.PROMPT)
+        wait_until("the end of the program", lambda: process_state(talvek) is None)
+        self.assertEqual(shell.stty("after"), before, "the terminal after the program ended")
+        self.assertEqual(snapshot(play.dir), before_files)
+
+
+class ClosedStandardDescriptors(TerminalTest):
+    def start_with_closed(self, play, fd, args):
+        """Starts the program with one standard descriptor closed, as
+        `talvek <&-` does."""
+        exe = play.exe
+        play.exe = "/bin/sh"
+        play.start(["-c", 'exec "$0" "$@" %d<&-' % fd, exe, *args])
+        play.exe = exe
+
+    def test_a_closed_stdin_is_the_end_of_keyboard_input(self):
+        # A manual longer than what a read of it takes at once, so that a
+        # manual on descriptor 0 would be read as the keyboard too.
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS, "TALVEK.DOC": doc_of_lines(2000)})
+        before = snapshot(play.dir)
+        self.start_with_closed(play, 0, ["HELP"])
+        self.assertStopped(play, 1)
+        # The first page and its prompt, once: the manual did not page itself.
+        self.assertEqual(play.output.count(PAGE_PROMPT.encode()), 1)
+        self.assertNotIn(b"documentation line 22", play.output)
+        self.assertIn(b"the keyboard input has ended", play.output)
+        self.assertFilesUnchanged(play, before)
+
+    def test_no_file_takes_a_closed_output_descriptor(self):
+        for fd in (1, 2):
+            with self.subTest(fd=fd):
+                play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS,
+                                  "TALVEK.DOC": doc_of_lines(30)})
+                self.start_with_closed(play, fd, ["HELP"])
+                if fd == 2:
+                    play.wait_for(PAGE_PROMPT)
+                else:
+                    # Nothing shows; the program waits with the manual open.
+                    wait_until("the manual open", lambda: any(
+                        os.path.basename(os.readlink("/proc/%d/fd/%s" % (play.process.pid, n))) == "TALVEK.DOC"
+                        for n in os.listdir("/proc/%d/fd" % play.process.pid)))
+                    play.wait_until_waiting()
+                self.assertEqual(os.readlink("/proc/%d/fd/%d" % (play.process.pid, fd)), "/dev/null")
+                play.type("\n")
+                self.assertStopped(play, 0)
+                if fd == 2:
+                    self.assertIn(b"documentation line 30", play.output)
+
+
+class Drill(TerminalTest):
+    def find_window(self, play, shell):
+        found = []
+
+        def shown():
+            result = play.xdotool("search", "--onlyvisible", "--name", "TALVEK")
+            found[:] = result.stdout.split() if result.returncode == 0 else []
+            return bool(found)
+
+        wait_until("the drill window", shown, pump=shell.read_more)
+        return int(found[0])
+
+    def test_keys_typed_into_the_terminal_during_a_drill_never_reach_the_shell(self):
+        play = self.play({"TALVEK.CFG": CFG_ONE_QUESTION, "RESULTS.TXT": RESULTS})
+        shell = self.shell(play, {"DISPLAY": play.start_display()})
+        before = shell.stty("before")
+        shell.type("%s\n" % play.exe)
+        window = self.find_window(play, shell)
+        # While the window is open the terminal echoes nothing ...
+        wait_until("the terminal's echo off", lambda: not lflag(shell.fd) & termios.ECHO, pump=shell.read_more)
+        shown_before = len(shell.output)
+        shell.type("echo typed-ahead > pwned\n")
+        time.sleep(0.3)
+        while shell.read_more(0.1):
+            pass
+        self.assertNotIn(b"typed-ahead", shell.output[shown_before:])
+        # ... and what was typed there is gone when the drill ends.
+        play.press_in_window(window, "2", "Return")
+        shell.wait_for("add:(1/1)")  # the summary line
+        shell.wait_for(Shell.PROMPT)
+        shell.command("echo the-shell-$((6*7))")
+        self.assertIn(b"the-shell-42", shell.output)
+        self.assertFalse(os.path.exists(os.path.join(play.dir, "pwned")), "the shell ran what was typed")
+        self.assertNotIn(b"typed-ahead", shell.output)
+        self.assertEqual(shell.stty("after"), before)
+
+    def test_a_dumb_terminal_gets_no_colour_for_the_summary(self):
+        play = self.play({"TALVEK.CFG": CFG_ONE_QUESTION, "RESULTS.TXT": RESULTS})
+        play.start([], env={"DISPLAY": play.start_display(), "TERM": "dumb"})
+        window = play.wait_for_window()
+        play.press_in_window(window, "2", "Return")
+        self.assertStopped(play, 0)
+        self.assertIn(b"add:(1/1)", play.output)
+        self.assertNotIn(b"\x1b", play.output)
+
+
+class AltWithALetter(TerminalTest):
+    def test_alt_n_and_alt_y_are_ignored_at_the_questions(self):
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        before = snapshot(play.dir)
+        play.start(["/C"])
+        play.wait_for(CHANGES_PROMPT)
+        play.type(b"\x1bn")  # Alt+N as a terminal sends it
+        play.wait_until_waiting()
+        play.type(b"\x1bY")  # Alt+Shift+Y
+        play.wait_until_waiting()
+        self.assertNotIn(b"Exit to DOS", play.output)
+        self.assertNotIn(b"Create addition questions y/n", play.output)
+        play.type(b"\x1b")  # a lone Escape, still a key of its own, ignored here
+        time.sleep(0.2)
+        play.type(b"n")
+        play.wait_for(EXIT_PROMPT)
+        play.type(b"\x1by")
+        play.wait_until_waiting()
+        self.assertIsNone(play.process.poll(), "Alt+Y answered the exit question")
+        play.type(b"y")
+        self.assertStopped(play, 0)
+        self.assertFilesUnchanged(play, before)
+
+
+class TheCommandLineAsWords(TerminalTest):
+    def test_the_first_word_is_the_parameter(self):
+        cases = {"/C extra": CHANGES_PROMPT, " /S": "an earlier line",
+                 "": "BGI Error: Graphics not initialized (use InitGraph)"}
+        for argument, shown in cases.items():
+            with self.subTest(argument=argument):
+                play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS,
+                                  "TALVEK.DOC": b"the manual\r\n"})
+                play.start([argument])  # no display: a drill stops at once
+                if shown == CHANGES_PROMPT:
+                    play.wait_for(CHANGES_PROMPT)
+                    play.type("n")
+                    play.wait_for(EXIT_PROMPT)
+                    play.type("y")
+                play.finish()
+                self.assertIn(shown.encode(), play.output)
+                self.assertNotIn(b"the manual", play.output)
+
+
+class TheViewerOfALargeLog(TerminalTest):
+    def test_an_endless_line_is_skipped_in_bounded_steps(self):
+        # A log of one line of 64 GiB (a sparse file: no disk is used).
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS})
+        with open(os.path.join(play.dir, "RESULTS.TXT"), "wb") as f:
+            f.truncate(64 << 30)
+        play.start(["/S"])
+        play.wait_for(PAGE_PROMPT)
+        # Waiting at the page, the program sleeps.
+        self.assertEqual(process_state(play.process.pid), "S")
+        play.type("\n")
+        play.wait_for(PAGE_PROMPT)
+        play.signal(signal.SIGTERM)
+        self.assertStopped(play, 128 + signal.SIGTERM)
+
+    @unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+    def test_a_page_is_one_write(self):
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS, "TALVEK.DOC": doc_of_lines(50)})
+        trace = os.path.join(play.root, "trace")
+        exe = play.exe
+        play.exe = shutil.which("strace")
+        play.start(["-o", trace, "-e", "trace=write", "-e", "signal=none", exe, "HELP"])
+        play.exe = exe
+        for _ in range(2):
+            play.wait_for(PAGE_PROMPT)
+            play.type("\n")
+        self.assertStopped(play, 0)
+        with open(trace) as f:
+            writes = [line for line in f if line.startswith("write(1,")]
+        # Three pages (the banner rides with the first; the last line end
+        # with the last), each in one write.
+        self.assertEqual(len(writes), 3, "".join(writes))
+        self.assertIn(b"documentation line 50", play.output)
+
+
+if __name__ == "__main__":
+    main()
