@@ -41,6 +41,7 @@ void TextColor(int colour) {
 }
 
 void Write(std::string_view text) {
+  if (text.empty()) return;
   if (AllPrintableAscii(text)) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return;

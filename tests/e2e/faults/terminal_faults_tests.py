@@ -419,7 +419,10 @@ class TheViewerOfALargeLog(TerminalTest):
         trace = os.path.join(play.root, "trace")
         exe = play.exe
         play.exe = shutil.which("strace")
-        play.start(["-o", trace, "-e", "trace=write", "-e", "signal=none", exe, "HELP"])
+        # The leak check of a sanitizer build cannot run under a tracer.
+        sanitizer = os.environ.get("ASAN_OPTIONS")
+        play.start(["-o", trace, "-e", "trace=write", "-e", "signal=none", exe, "HELP"],
+                   env={"ASAN_OPTIONS": sanitizer and sanitizer + ":detect_leaks=0"})
         play.exe = exe
         for _ in range(2):
             play.wait_for(PAGE_PROMPT)
