@@ -22,6 +22,7 @@ void StopAtWindowClosed() {
 }
 
 void StopAtEndOfInput() {
+  std::fflush(stdout);  // what the console wrote comes before the line
   std::fputs("talvek: the keyboard input has ended\n", stderr);
   ExitProgram(ExitEndOfInput);
 }

@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -408,6 +409,8 @@ bool OpenTextForReading(TextReader& reader, std::string_view name) {
   if (fd < 0) return false;
   reader.file = ::fdopen(fd, "rb");
   if (!reader.file) ::close(fd);
+  // Large reads: a long log is paged through at the speed of the terminal.
+  if (reader.file) std::setvbuf(reader.file, nullptr, _IOFBF, 1 << 16);
   return reader.file != nullptr;
 }
 
@@ -419,30 +422,44 @@ bool TextAtEnd(TextReader& reader) {
   return false;
 }
 
+namespace {
+
+// Reads as fgets does, up to the next line end (kept) or count - 1 bytes, and
+// tells how many bytes came, NUL bytes of the file included: the buffer is
+// filled with line ends first, so the last NUL in it is the one fgets put
+// after the bytes it read.
+std::size_t ReadUpToLineEnd(std::FILE* file, char* buffer, std::size_t count) {
+  std::memset(buffer, '\n', count);
+  if (!std::fgets(buffer, static_cast<int>(count), file)) return 0;
+  return static_cast<std::size_t>(static_cast<const char*>(memrchr(buffer, '\0', count)) - buffer);
+}
+
+}  // namespace
+
 std::string ReadTextLine(TextReader& reader, std::size_t maxChars) {
-  std::string line;
-  if (!reader.file) return line;
+  if (!reader.file) return {};
   std::FILE* const file = reader.file;
   // One character more than asked is kept, so that a CR right before the LF
-  // can still be told apart from the line's last kept character.
-  line.resize(maxChars + 1);
-  std::size_t kept = 0;
-  int next = EOF;
-  while (kept <= maxChars && (next = getc_unlocked(file)) != EOF && next != '\n')
-    line[kept++] = static_cast<char>(next);
-  if (kept > maxChars) {
+  // can still be told apart from the line's last kept character; one more
+  // byte takes the LF itself.
+  std::string line(maxChars + 3, '\0');
+  std::size_t got = ReadUpToLineEnd(file, line.data(), line.size());
+  if (got > 0 && line[got - 1] == '\n') {
+    --got;
+    if (got > 0 && line[got - 1] == '\r') --got;
+  } else if (got == maxChars + 2) {
     // The rest of the line is skipped, but never more than a bounded stretch
     // of it: a file of one endless line (a device, a huge file with no line
     // end) goes on as further lines instead of keeping the program reading.
-    for (std::size_t skipped = 0; skipped < LongestSkippedStretch; ++skipped) {
-      next = getc_unlocked(file);
-      if (next == EOF || next == '\n') break;
+    char skipped[4096];
+    std::size_t left = LongestSkippedStretch - 1;  // one byte of it came already
+    while (left > 0) {
+      const std::size_t part = ReadUpToLineEnd(file, skipped, std::min(left + 1, sizeof skipped));
+      if (part == 0 || skipped[part - 1] == '\n') break;
+      left -= part;
     }
-    kept = maxChars;
-  } else if (next == '\n' && kept > 0 && line[kept - 1] == '\r') {
-    --kept;
   }
-  line.resize(kept);
+  line.resize(std::min(got, maxChars));
   return line;
 }
 

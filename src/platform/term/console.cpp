@@ -56,7 +56,6 @@ void WriteLine(std::string_view text) {
 }
 
 std::string ReadLine() {
-  std::fflush(stdout);
   const InputModeScope lines(InputMode::Lines);
   std::string& input = PendingInput();
   for (;;) {
@@ -67,6 +66,6 @@ std::string ReadLine() {
       if (!input.empty()) return TakeLine(input, input.size());
       StopAtEndOfInput();
     }
-    FetchInput(-1);
+    AwaitInput(-1);
   }
 }

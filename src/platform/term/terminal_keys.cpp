@@ -52,12 +52,11 @@ bool TakeKey(uint8_t& code) {
 bool TerminalKeyPressed() { return TerminalWaitForKey(0); }
 
 bool TerminalWaitForKey(int timeout_ms) {
-  std::fflush(stdout);
   if (KeyWaits()) return true;
   StopIfInputEnded();
   {
     const InputModeScope keys(InputMode::SingleKeys);
-    FetchInput(timeout_ms);
+    AwaitInput(timeout_ms);
   }
   if (KeyWaits()) return true;
   StopIfInputEnded();
@@ -65,7 +64,6 @@ bool TerminalWaitForKey(int timeout_ms) {
 }
 
 uint8_t TerminalReadKey() {
-  std::fflush(stdout);
   if (scanCodeWaiting) {
     scanCodeWaiting = false;
     return waitingScanCode;
@@ -74,7 +72,7 @@ uint8_t TerminalReadKey() {
   for (;;) {
     while (PendingInput().empty()) {
       StopIfInputEnded();
-      FetchInput(-1);
+      AwaitInput(-1);
     }
     uint8_t code = 0;
     if (TakeKey(code)) return code;

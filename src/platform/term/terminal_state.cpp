@@ -248,19 +248,21 @@ bool InputHasEnded() { return inputEnded; }
 bool FetchInput(int timeout_ms) {
   if (inputEnded) return false;
   struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+  struct timespec timeout = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  struct timespec* const limit = timeout_ms < 0 ? nullptr : &timeout;
   int ready;
-  {
+  // A line read in the terminal's own cooked mode needs nothing put on.
+  if (inputIsTerminal && wantedMode != NoMode && !wantedModeOn && OwnModeServes()) wantedModeOn = 1;
+  if (inputIsTerminal && wantedMode != NoMode && !wantedModeOn) {
     // A stop, a suspend or a going-on is taken only inside the wait, so the
     // mode put on here is still on when the wait begins.
     const SignalsHeld held;
-    if (inputIsTerminal && wantedMode != NoMode && !wantedModeOn) {
-      if (OwnModeServes())
-        wantedModeOn = 1;
-      else if (WaitUntilForeground())
-        PutWantedModeOn();
-    }
-    struct timespec timeout = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout, &held.previous);
+    if (WaitUntilForeground()) PutWantedModeOn();
+    ready = ppoll(&input, 1, limit, &held.previous);
+  } else {
+    // The mode is on already; a suspend in the moment before the wait puts
+    // it on again itself when the program goes on in the foreground.
+    ready = ppoll(&input, 1, limit, nullptr);
   }
   if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
   if (ready < 0) {
@@ -279,6 +281,12 @@ bool FetchInput(int timeout_ms) {
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
   inputEnded = true;  // the end of the input, or a terminal that went away (EIO)
   return false;
+}
+
+bool AwaitInput(int timeout_ms) {
+  if (FetchInput(0)) return true;
+  std::fflush(stdout);
+  return timeout_ms != 0 && FetchInput(timeout_ms);
 }
 
 void StartIgnoringTerminalKeys() {

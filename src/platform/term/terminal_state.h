@@ -43,6 +43,11 @@ std::string& PendingInput();
 // in between, or the input has ended.
 bool FetchInput(int timeout_ms);
 bool InputHasEnded();
+// As FetchInput, for a wait of the program: input that is there already is
+// taken at once; only before waiting for more does the console's output go
+// out. So a page reaches the terminal in one write when the program waits
+// at its prompt, and pages whose Enter was typed ahead go out together.
+bool AwaitInput(int timeout_ms);
 
 // For a stop by Ctrl+Z: the terminal's own mode while the program is
 // stopped; when it goes on (SIGCONT), the program's mode again if it is in
