@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/exit.h"
 #include "platform/term/terminal.h"
@@ -129,6 +130,9 @@ void HoldStops() { stopsHeld.store(1); }
 bool StopIsWaiting() { return heldStop.load() != 0; }
 
 void ReleaseStops() {
+  // The step's console line is out before a stop may end the program: the
+  // console's output otherwise waits for the next wait for input.
+  std::fflush(stdout);
   stopsHeld.store(0);
   // A stop that comes from here on ends the program in its handler.
   const int stop = heldStop.exchange(0);
