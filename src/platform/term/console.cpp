@@ -3,8 +3,9 @@
 // terminal's own echo and editing. Sequences go only to a terminal that takes
 // them, so output sent to a file, a pipe or a dumb terminal holds the text
 // alone. The text itself is shown in the locale's character set, and none of
-// it can drive the terminal. Output is written when the program waits, ends
-// or opens its window, so a viewer's page reaches the terminal in one write.
+// it can drive the terminal. Output is written when the program waits, ends,
+// opens its window or ends a held step, so a viewer's page reaches the
+// terminal in one write.
 #include "platform/console.h"
 
 #include <cstdio>
