@@ -12,13 +12,11 @@ import re
 import select
 import shutil
 import signal
-import subprocess
 import termios
 import time
 import unittest
 
-import faultlib
-from faultlib import CFG_ALL_KINDS, CFG_ONE_QUESTION, NOBODY, RESULTS, WAIT_S, FaultTest, main, snapshot
+from faultlib import CFG_ALL_KINDS, CFG_ONE_QUESTION, RESULTS, WAIT_S, FaultTest, main, snapshot
 from stops_tests import doc_of_lines
 
 CHANGES_PROMPT = "Make any changes? y/n: "
@@ -46,10 +44,6 @@ def without_own_sequences(output):
     return OWN_SEQUENCES.sub(b"", output).replace(b"\r\n", b"")
 
 
-def stty(fd):
-    return faultlib.stty(fd)
-
-
 def lflag(fd):
     return termios.tcgetattr(fd)[3]
 
@@ -68,6 +62,17 @@ def process_state(pid):
             return f.read().rsplit(")", 1)[1].split()[0]
     except FileNotFoundError:
         return None
+
+
+def open_files(pid):
+    """The names of the files the process holds open now."""
+    names = []
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            names.append(os.path.basename(os.readlink("/proc/%d/fd/%s" % (pid, fd))))
+        except FileNotFoundError:  # closed meanwhile
+            pass
+    return names
 
 
 def wait_until(describe, condition, timeout_s=WAIT_S, pump=None):
@@ -298,9 +303,7 @@ class ClosedStandardDescriptors(TerminalTest):
                     play.wait_for(PAGE_PROMPT)
                 else:
                     # Nothing shows; the program waits with the manual open.
-                    wait_until("the manual open", lambda: any(
-                        os.path.basename(os.readlink("/proc/%d/fd/%s" % (play.process.pid, n))) == "TALVEK.DOC"
-                        for n in os.listdir("/proc/%d/fd" % play.process.pid)))
+                    wait_until("the manual open", lambda: "TALVEK.DOC" in open_files(play.process.pid))
                     play.wait_until_waiting()
                 self.assertEqual(os.readlink("/proc/%d/fd/%d" % (play.process.pid, fd)), "/dev/null")
                 play.type("\n")
