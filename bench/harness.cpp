@@ -232,7 +232,9 @@ double Sum(const std::map<std::string, double>& byThread) {
   return total;
 }
 
-long StatusField_kB(pid_t pid, const std::string& name) {
+// The number of a field of /proc/<pid>/status (VmHWM in kB, Threads a
+// count); -1 when the field is missing.
+long StatusNumber(pid_t pid, const std::string& name) {
   std::istringstream status(ReadWhole("/proc/" + std::to_string(pid) + "/status"));
   for (std::string line; std::getline(status, line);)
     if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
@@ -610,8 +612,8 @@ void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym
   if (!WaitUntilDrawn(child, place)) Explain(child, program.name + " did not show its drill screen");
   SleepMs(1000);
   figures.cpuWaiting = MeasureCpu(child.pid, seconds);
-  figures.peakBeforeTone_kB = StatusField_kB(child.pid, "VmHWM");
-  figures.threads = StatusField_kB(child.pid, "Threads");
+  figures.peakBeforeTone_kB = StatusNumber(child.pid, "VmHWM");
+  figures.threads = StatusNumber(child.pid, "Threads");
   figures.gpuLibraries = GpuLibrariesMapped(child.pid);
   if (tones) {
     const auto soundATone = [&]() {
@@ -632,8 +634,8 @@ void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym
     const Clock::time_point later = soundATone();
     SleepMs(1500);
     figures.laterTone_ms = listener->FirstSoundAfter(later);
-    figures.peakAfterTone_kB = StatusField_kB(child.pid, "VmHWM");
-    figures.threadsAfterTone = StatusField_kB(child.pid, "Threads");
+    figures.peakAfterTone_kB = StatusNumber(child.pid, "VmHWM");
+    figures.threadsAfterTone = StatusNumber(child.pid, "Threads");
   }
   if (!StillRunning(child)) Explain(child, program.name + " ended while it was measured");
   Stop(child);

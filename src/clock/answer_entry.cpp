@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/text_capacity.h"
 
 ClockDisplay clockDisplay;
 

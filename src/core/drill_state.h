@@ -13,13 +13,10 @@ struct DrillState {
   int32_t typedAnswer = 0;
   Operation operation = Operation::Addition;
   int16_t questionColour = 0;  // 0..13
-  std::string questionText;    // at most 132 characters
+  std::string questionText;    // at most 132 characters (ShortTextCapacity)
   // The digits of the last try as they were echoed after the question, so
   // that a wrong answer is wiped exactly where it stood.
   std::string typedText;
 };
 
 extern DrillState drillState;
-
-inline constexpr std::size_t ShortTextCapacity = 132;  // question, answer, clock, parameter
-inline constexpr std::size_t LineCapacity = 255;       // lines of files, file names

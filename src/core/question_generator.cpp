@@ -18,8 +18,8 @@ namespace {
 // Colours 0 to 13; 14 and 15 are never drawn (15 is the box itself).
 constexpr int QuestionColourCount = 14;
 
-// random(maxNumber) + 1, drawn again while it is below minNumber.
-int16_t DrawOperand() {
+// random(maxNumber) + 1, picked again while it is below minNumber.
+int16_t PickOperand() {
   int16_t operand = 0;
   do {
     operand = static_cast<int16_t>(Random(settings.maxNumber) + 1);
@@ -27,8 +27,8 @@ int16_t DrawOperand() {
   return operand;
 }
 
-// A kind by quarters of random(100); a disabled kind's quarter is drawn again.
-Operation DrawEnabledKind() {
+// A kind by quarters of random(100); a disabled kind's quarter is picked again.
+Operation PickKind() {
   for (;;) {
     const int r = Random(100);
     const Operation kind = r < 25   ? Operation::Addition
@@ -56,9 +56,9 @@ bool SettingsAllowAQuestion() {
 
 void MakeQuestion() {
   DrillState& question = drillState;
-  question.operandA = DrawOperand();
-  question.operandB = DrawOperand();
-  question.operation = DrawEnabledKind();
+  question.operandA = PickOperand();
+  question.operandB = PickOperand();
+  question.operation = PickKind();
 
   const int32_t a = question.operandA, b = question.operandB;
   switch (question.operation) {

@@ -38,7 +38,7 @@ Settings DecodeSettings(const std::string& bytes) {
   uint8_t buffer = 0;
   std::size_t offset = 2;
   auto nextByte = [&]() {
-    if (offset < bytes.size() && offset < SettingsFileBytes) buffer = static_cast<uint8_t>(bytes[offset]);
+    if (offset < bytes.size()) buffer = static_cast<uint8_t>(bytes[offset]);
     ++offset;
     return buffer;
   };
@@ -57,7 +57,6 @@ bool AnyKindEnabled(const Settings& record) {
 }
 
 void LoadSettings() {
-  settings = Settings{};
   settings = DecodeSettings(ReadFileStart(SettingsFileName, SettingsFileBytes));
 }
 

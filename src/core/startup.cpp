@@ -20,6 +20,7 @@
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "platform/text_capacity.h"
 #include "results/results_log.h"
 #include "screens/settings_screen.h"
 #include "screens/text_viewer.h"

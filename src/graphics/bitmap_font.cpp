@@ -11,6 +11,7 @@
 #include "platform/data_files.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/text_capacity.h"
 
 BitmapFont bitmapFont;
 uint8_t FontColour = 0;
@@ -18,9 +19,6 @@ int16_t FontSpacing = 0;
 
 namespace {
 
-// The name asked for counts up to here; where the file is then found (the
-// current directory or the installed data) is a path of any length.
-constexpr std::size_t NameLimit = 132;
 constexpr int OutOfMemory = 203;
 
 // Where a check failed, for the run-time error report: one place per step.
@@ -55,7 +53,9 @@ void LoadFont(std::string_view name) {
   FontSpacing = 0;
 
   ByteFile file;
-  OpenByteFile(file, DataFilePath(name.substr(0, NameLimit)));
+  // The name asked for counts up to its capacity; where the file is then
+  // found (the current directory or the installed data) is a path of any length.
+  OpenByteFile(file, DataFilePath(name.substr(0, ShortTextCapacity)));
   Check(AtOpen);
 
   uint8_t widthByte = 0;

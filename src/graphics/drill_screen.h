@@ -39,8 +39,7 @@ inline constexpr int BackgroundColour = 0;  // the screen after ClearDevice
 inline constexpr std::array<LineSegment, 4> BoxShadow{
     {{432, 162, 432, 322}, {212, 322, 432, 322}, {434, 164, 434, 324}, {214, 324, 434, 324}}};
 inline constexpr Point QuestionStart{270, 230};
-inline constexpr int AnswerEchoX = 270;   // plus MeasureText(question text + " ")
-inline constexpr int AnswerEraseX = 290;  // plus MeasureText(question text)
+inline constexpr int AnswerEchoX = 270;  // plus MeasureText(question text + " ")
 inline constexpr int16_t AnswerY = 230;
 inline constexpr Point CorrectMark{282, 280};
 inline constexpr Point IncorrectMark{270, 280};

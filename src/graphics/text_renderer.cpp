@@ -22,7 +22,7 @@ void DrawText(int16_t x, int16_t y, std::string_view text) {
 }
 
 int16_t MeasureText(std::string_view text) {
-  const std::string_view used = text.substr(0, DrawnTextLimit);
+  const std::string_view used = text.substr(0, ShortTextCapacity);
   int16_t total = 0;
   for (const char ch : used) {
     const auto code = static_cast<unsigned char>(ch);

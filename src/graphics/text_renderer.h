@@ -1,13 +1,12 @@
 #pragma once
 // Drawing and measuring texts in the loaded bitmap font. Both use at most the
-// first 132 characters of a text.
+// first ShortTextCapacity (132) characters of a text.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "graphics/bitmap_font.h"
-
-inline constexpr std::size_t DrawnTextLimit = 132;  // characters
+#include "platform/text_capacity.h"
 
 // Draws the ink pixels of the text in FontColour, the top-left corner of the
 // first character's cell at (x, y).
@@ -21,7 +20,7 @@ int16_t MeasureText(std::string_view text);
 template <typename Visit>
 void ForEachInkPixel(int16_t x, int16_t y, std::string_view text, Visit&& visit) {
   const BitmapFont& font = bitmapFont;
-  const std::string_view used = text.substr(0, DrawnTextLimit);
+  const std::string_view used = text.substr(0, ShortTextCapacity);
   const auto add16 = [](int a, int b) { return static_cast<int16_t>(a + b); };
   int16_t pen = x;
   for (const char ch : used) {

@@ -13,13 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_capacity.h"
+
 // Error numbers of the checked operations.
 inline constexpr int IoFileNotFound = 2;
 inline constexpr int IoPathNotFound = 3;
 inline constexpr int IoTooManyOpenFiles = 4;
 inline constexpr int IoAccessDenied = 5;
 inline constexpr int IoShortRead = 100;
-inline constexpr int IoShortWrite = 101;
 inline constexpr int IoFileNotOpen = 103;
 
 // --- unchecked ---------------------------------------------------------
@@ -80,7 +81,7 @@ bool TextAtEnd(TextReader& reader);  // true when closed or nothing is left
 // LongestSkippedStretch bytes of it: what follows a longer stretch is read as
 // the next line, so no line keeps the reader going without end.
 inline constexpr std::size_t LongestSkippedStretch = 1 << 20;
-std::string ReadTextLine(TextReader& reader, std::size_t maxChars = 255);
+std::string ReadTextLine(TextReader& reader, std::size_t maxChars = LineCapacity);
 void CloseText(TextReader& reader);
 
 // --- checked -----------------------------------------------------------

@@ -83,7 +83,7 @@ bool ParseParameters(Cursor at, LogLine& line) {
     if (at.Literal(")")) break;
     const int kind = at.Label();
     if (kind <= previous) return false;  // unknown, repeated or out of order
-    line.enabled[kind] = true;
+    line.enabled[static_cast<std::size_t>(kind)] = true;
     previous = kind;
     if (!at.AtEnd() && at.rest[0] != ' ' && at.rest[0] != '\t' && at.rest[0] != ')') return false;
   }
@@ -121,7 +121,7 @@ bool ParseSummary(Cursor at, LogLine& line) {
     // past 32767. Every posed question is answered until it is right.
     if (item.answered < 0) item.answered += 65536;
     if (item.posed < 0 || item.answered < item.posed) return false;
-    line.items[kind] = item;
+    line.items[static_cast<std::size_t>(kind)] = item;
     previous = kind;
   }
   if (previous < 0 || !at.AtEnd()) return false;

@@ -208,7 +208,7 @@ std::string LineChart(const ChildProgress& child, const std::vector<Series>& ser
     svg += Line(legendX, 14, legendX + 22, 14, colour, " stroke-width=\"3\"");
     svg += "<circle cx=\"" + Number(legendX + 11) + "\" cy=\"14\" r=\"3.5\" fill=\"" + colour + "\"/>";
     svg += Text(legendX + 28, 18, KindNames[one.kind]);
-    legendX += 40 + 8.0 * KindNames[one.kind].size();
+    legendX += 40 + 8.0 * static_cast<double>(KindNames[one.kind].size());
   }
   // The lines, then the points over them. Too many days for a point each:
   // each day's line thin and pale, and over it the week up to each day.
@@ -341,7 +341,7 @@ std::string CalendarSvg(const ChildProgress& child) {
   for (const auto& [colour, text] : keys) {
     svg += Rect(x, legendTop + 4, 10, 10, colour, " rx=\"2\"");
     svg += Text(x + 15, legendTop + 13, text, "start", " class=\"tick\"");
-    x += 30 + 7.0 * std::string_view(text).size();
+    x += 30 + 7.0 * static_cast<double>(std::string_view(text).size());
   }
   return svg + "</svg>";
 }

@@ -93,7 +93,7 @@ std::string TrendWords(const KindTrend& trend, int32_t newestDay) {
     if (compared && before) words += ", " + Change(RateText(rate), RateText(before), *rate, *before, "");
   }
   std::string notes;
-  if (!compared) notes = Plural(trend.recentDays, "day", "days") + ", too few to compare";
+  if (!compared) notes = Plural(static_cast<uint64_t>(trend.recentDays), "day", "days") + ", too few to compare";
   if (trend.lastDay != newestDay)
     notes += (notes.empty() ? "" : "; ") + std::string("last on ") + IsoDate(trend.lastDay);
   if (!notes.empty()) words += " (" + notes + ")";

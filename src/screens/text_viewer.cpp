@@ -9,11 +9,11 @@
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/text_capacity.h"
 
 namespace {
 
 constexpr int LinesPerPage = 21;
-constexpr std::size_t LineBufferChars = 255;
 // 43 blanks, then the words: 67 characters.
 constexpr const char* PagePrompt = "                                           hit enter to continue...";
 
@@ -87,7 +87,7 @@ void ViewTextFile(std::string_view name) {
   }
   int linesOnPage = 0;
   while (!TextAtEnd(reader)) {
-    const std::string line = ReadTextLine(reader, LineBufferChars);
+    const std::string line = ReadTextLine(reader, LineCapacity);
     ++linesOnPage;
     if (linesOnPage == LinesPerPage + 1) {
       WriteLine(PagePrompt);
