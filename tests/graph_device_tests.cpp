@@ -35,3 +35,34 @@ TEST(GraphicsDevice, BarFillsCornersIncludedAndLineDrawsBothEnds) {
   EXPECT_EQ(at(4, 100), 3);
   EXPECT_EQ(at(5, 100), 0);
 }
+
+TEST(GraphicsDevice, SetAllPaletteLeavesTheMapOfANegativeEntryAsItWas) {
+  ResetFakeAndProgramState();
+  InitGraph(VGA, VGAHi, "");
+  PaletteType first;
+  first.size = 16;
+  for (int i = 0; i < 16; ++i) first.colors[i] = static_cast<int8_t>(15 - i);
+  SetAllPalette(first);
+  PaletteType second;
+  second.size = 16;
+  for (int i = 0; i < 16; ++i) second.colors[i] = static_cast<int8_t>(i);
+  second.colors[0] = -1;
+  second.colors[5] = -128;
+  second.colors[15] = -2;
+  SetAllPalette(second);
+  const IndexedScreen& screen = TheScreen();
+  for (int i = 0; i < 16; ++i) {
+    const bool negative = i == 0 || i == 5 || i == 15;
+    EXPECT_EQ(screen.paletteMap[static_cast<std::size_t>(i)], negative ? 15 - i : i) << i;
+  }
+}
+
+TEST(GraphicsDevice, SetAllPaletteSetsOnlyAsManyEntriesAsItsSizeSays) {
+  ResetFakeAndProgramState();
+  InitGraph(VGA, VGAHi, "");
+  PaletteType map;
+  map.size = 3;
+  for (int i = 0; i < 16; ++i) map.colors[i] = static_cast<int8_t>(9);
+  SetAllPalette(map);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(TheScreen().paletteMap[static_cast<std::size_t>(i)], i < 3 ? 9 : i) << i;
+}

@@ -28,13 +28,14 @@ constexpr const char* Question = "6 + 9 = ";
 constexpr int QuestionColour = 4;
 
 // A font whose glyphs are solid blocks `width` pixels wide and `height` rows
-// high that advance by their width; the blank has no ink and advances 12.
-std::string BlockFont(int width, int height) {
+// high that advance by `advance` (less than the width: each glyph's ink
+// overhangs the next one's cell); the blank has no ink and advances 12.
+std::string BlockFont(int width, int height, int advance) {
   const int bytesPerRow = (width + 7) / 8;
   std::string bytes;
   bytes.push_back(static_cast<char>(width + 160));
   bytes.push_back(static_cast<char>(height));
-  for (int code = 0; code < 256; ++code) bytes.push_back(static_cast<char>(code == ' ' ? 12 : width));
+  for (int code = 0; code < 256; ++code) bytes.push_back(static_cast<char>(code == ' ' ? 12 : advance));
   for (int code = 0; code <= 126; ++code)
     for (int row = 0; row < height; ++row)
       for (int byte = 0; byte < bytesPerRow; ++byte) {
@@ -44,15 +45,17 @@ std::string BlockFont(int width, int height) {
       }
   return bytes;
 }
+std::string BlockFont(int width, int height) { return BlockFont(width, height, width); }
 
 using Pixels = std::array<uint8_t, ScreenWidth * ScreenHeight>;
 
 // The drill screen opened with that font, the question drawn in its colour.
 struct WideFontTest : ::testing::Test {
   TempDirectory directory;
-  void Open(int width, int height) {
+  void Open(int width, int height) { OpenWith(BlockFont(width, height)); }
+  void OpenWith(const std::string& font) {
     ResetFakeAndProgramState();
-    WriteFileBytes("TALVEK.FNT", BlockFont(width, height));
+    WriteFileBytes("TALVEK.FNT", font);
     SetFakeClock(2026, 12, 22, 10, 0, 0);
     MarkStart();
     OpenDrillScreen();
@@ -167,6 +170,24 @@ TEST_F(WideFontTest, ATallFontsEchoLeavesNoWhiteBelowTheBox) {
   // Inside the box the echo is gone too: white where it was.
   for (int y = DrillLayout::AnswerY; y <= DrillLayout::QuestionBox.bottom; ++y)
     for (int x = EchoX(); x < EchoX() + 8; ++x) ASSERT_EQ(PixelAt(x, y), 15) << x << "," << y;
+}
+
+TEST_F(WideFontTest, AnEchoWhoseInkOverhangsPastTheBoxIsWipedWhereItsInkLies) {
+  // Glyphs of 24 columns that advance 8: seven digits from 362 end their
+  // advances at 418, inside the box, but the last one's ink reaches 433,
+  // past the box's edge (430) and across the shadow's line at 432.
+  OpenWith(BlockFont(24, 20, 8));
+  ASSERT_EQ(EchoX(), 362);
+  const Pixels opened = TheScreen().pixels;
+  PressKeys("1234567");
+  EXPECT_FALSE(ReadUntilKeysRunOut());
+  EXPECT_EQ(QuestionPixelsRightOfTheBox(), 3 * 20);
+  WipeEcho();
+  std::string first;
+  EXPECT_EQ(MismatchesOutsideTheBox(opened, &first), 0) << first;
+  EXPECT_EQ(QuestionPixelsRightOfTheBox(), 0);
+  for (int y = DrillLayout::AnswerY; y < DrillLayout::AnswerY + 20; ++y)
+    for (int x = EchoX(); x <= DrillLayout::QuestionBox.right; ++x) ASSERT_EQ(PixelAt(x, y), 15) << x << "," << y;
 }
 
 }  // namespace

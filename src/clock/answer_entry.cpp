@@ -136,6 +136,8 @@ void WipeEcho() {
   // a long answer or a wide font carried them past the box, each of their
   // pixels gets back what lay beneath it, and no other pixel is touched: a
   // question that itself reaches past the box keeps its pixels there.
+  // Pixels only: the fill style stays the drill screen's solid white, which
+  // the drill loop's clearing of the box relies on.
   ForEachInkPixel(EchoX(), DrillLayout::AnswerY, drillState.typedText,
                   [](int16_t x, int16_t y) { PutPixel(x, y, ColourBeneathEcho(x, y)); });
 }

@@ -23,5 +23,6 @@ void FlushKeyboard();
 // Wipes the last echo (drillState.typedText) from where it was drawn: the
 // digits again in the box's colour, and where they ran past the box, each of
 // their pixels given back the background or the box's shadow beneath it; no
-// other pixel changes.
+// other pixel changes. The fill style is left as it was (the drill loop
+// clears the box with it).
 void WipeEcho();

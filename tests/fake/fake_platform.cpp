@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -241,6 +242,12 @@ int Random(int n) {
   if (!fake().scriptedRandom.empty()) {
     const int value = fake().scriptedRandom.front();
     fake().scriptedRandom.pop_front();
+    // A value the real Random could never give would script a run that
+    // cannot happen.
+    const int bound = std::max(n, 1);
+    if (value < 0 || value >= bound)
+      throw std::logic_error("the scripted random value " + std::to_string(value) + " is not below its bound " +
+                             std::to_string(bound));
     return value;
   }
   if (n <= 0) return 0;

@@ -63,7 +63,10 @@ struct FakePlatform {
   int heldStop = 0;
   int heldSteps = 0;  // how many steps held the stops
 
-  std::deque<int> scriptedRandom;  // taken first, in order
+  // Taken first, in order; each must lie from 0 to below the bound Random is
+  // called with (0 when the bound is 0 or less), or the run stops with
+  // std::logic_error.
+  std::deque<int> scriptedRandom;
   uint32_t randomState = 12345;
   int randomizeCalls = 0;
 

@@ -17,6 +17,7 @@
 #include "platform/posix/platform_start.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_services.h"
+#include "platform/sdl/tone_placement.h"
 #include "platform/sdl/window.h"
 
 namespace {
@@ -76,22 +77,14 @@ void MakeBlock(void*, Uint8* stream, int length_bytes) {
     speaker.changes.erase(speaker.changes.begin(), speaker.changes.begin() + changeCount);
   }
   const uint64_t now = SDL_GetPerformanceCounter();
-  // The first block stands for one block's time before it; later ones for
-  // the time since the one before, kept within half a block and two blocks so
-  // that a block that comes early or late (a stall) stays near its length.
-  const uint64_t blockTicks = BlockTicks();
-  const uint64_t span = speaker.lastBlock_ticks == 0
-                            ? blockTicks
-                            : std::clamp<uint64_t>(now - speaker.lastBlock_ticks, blockTicks / 2, 2 * blockTicks);
-  const uint64_t start = now - span;
+  const tone_placement::BlockTime block = tone_placement::TimeOfBlock(speaker.lastBlock_ticks, now, BlockTicks());
   speaker.lastBlock_ticks = now;
 
   int16_t* samples = reinterpret_cast<int16_t*>(stream);
   const int count = length_bytes / static_cast<int>(sizeof(int16_t));
   int made = 0;
   for (int i = 0; i < changeCount; ++i) {
-    const uint64_t into = changes[i].at_ticks > start ? changes[i].at_ticks - start : 0;
-    const int at = std::clamp(static_cast<int>(into * static_cast<uint64_t>(count) / span), made, count);
+    const int at = tone_placement::SampleOfChange(changes[i].at_ticks, block, count, made);
     FillWave(samples + made, at - made);
     made = at;
     speaker.playing_hz = changes[i].tone_hz;

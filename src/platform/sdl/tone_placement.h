@@ -1,0 +1,40 @@
+#pragma once
+// Where a change of tone falls inside a block of samples. Each block stands
+// for the stretch of time since the block before it, and each change asked
+// for meanwhile starts at the sample its time falls on, so a tone lasts as
+// long as the pause that held it, whatever the block size. Kept free of SDL
+// so the tests can check it; sound.cpp hands in the performance counter.
+#include <algorithm>
+#include <cstdint>
+
+namespace tone_placement {
+
+// The stretch of time a block of samples stands for, in counter ticks: it
+// ends at the moment the block is made.
+struct BlockTime {
+  uint64_t start_ticks = 0;
+  uint64_t span_ticks = 0;
+  constexpr bool operator==(const BlockTime&) const = default;
+};
+
+// The first block (no block before it: lastBlock_ticks 0) stands for one
+// block's time before it; later ones for the time since the one before, kept
+// within half a block and two blocks, so that a block that comes early or
+// late (a stall) stays near its length.
+constexpr BlockTime TimeOfBlock(uint64_t lastBlock_ticks, uint64_t now_ticks, uint64_t blockTicks) {
+  const uint64_t span =
+      lastBlock_ticks == 0 ? blockTicks : std::clamp<uint64_t>(now_ticks - lastBlock_ticks, blockTicks / 2, 2 * blockTicks);
+  return {now_ticks - span, span};
+}
+
+// The sample of a block of sampleCount samples at which a change asked for at
+// at_ticks starts: where its time falls in the block, rounded down; a change
+// from before the block at its start. Never before `earliest` (where the
+// change before it started) and never past the block's end.
+constexpr int SampleOfChange(uint64_t at_ticks, BlockTime block, int sampleCount, int earliest) {
+  const uint64_t into = at_ticks > block.start_ticks ? at_ticks - block.start_ticks : 0;
+  return std::clamp(static_cast<int>(into * static_cast<uint64_t>(sampleCount) / block.span_ticks), earliest,
+                    sampleCount);
+}
+
+}  // namespace tone_placement
