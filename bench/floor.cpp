@@ -2,9 +2,9 @@
 // drill's first screen and wait, with every shortcut TALVEK takes that is not
 // TALVEK's own work (the same SDL hints, no compose table for the X input
 // method, the same window). It fills the window surface with the drill
-// screen's parts, read from the drill's own layout: black, the title's face
-// and shadow colours where the title is drawn (so the harness sees it as it
-// sees the drill), the white question box and its shadow. Then it truly waits
+// screen's parts, read from the drill's own layout and palette: black, the
+// title's face and shadow colours where the title is drawn (so the harness
+// sees it as it sees the drill), the white question box and its shadow. Then it truly waits
 // (SDL_WaitEvent). A key press toggles a patch where the drill echoes an
 // answer, so the key-to-screen time has a floor too.
 //
@@ -17,22 +17,29 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "graphics/drill_screen.h"
+#include "platform/graph.h"
+#include "platform/sdl/scaling.h"
 
 namespace {
 
-constexpr int Width = 640, Height = 480;
+constexpr int Width = ScreenWidth, Height = ScreenHeight;
 
-// The drill's palette entries that its first screen shows, as the window
-// shows them (6-bit levels made 8-bit): 0 background, 2 title face, 11 title
-// shadow, 15 box.
+// A drill colour as the window shows it: its palette entry, 6-bit levels made 8-bit.
 struct Rgb {
   Uint8 red, green, blue;
 };
-constexpr Rgb Black{0, 0, 0}, White{255, 255, 255}, TitleFace{125, 0, 125}, TitleShadow{125, 125, 125};
+constexpr Rgb Shown(int colour) {
+  const RgbTriple entry = DrillPalette[static_cast<std::size_t>(colour)];
+  return {scaling::EightBitLevel(entry.red), scaling::EightBitLevel(entry.green), scaling::EightBitLevel(entry.blue)};
+}
+// The colours of the drill's first screen.
+constexpr Rgb Black = Shown(DrillLayout::BackgroundColour), White = Shown(DrillLayout::BoxColour),
+              TitleFace = Shown(DrillLayout::TitleFaceColour), TitleShadow = Shown(DrillLayout::TitleShadowColour);
 // About what the title "TALVEK" covers from its corner in the shipped font.
 constexpr int TitleWidth = 90, TitleHeight = 40;
 

@@ -47,6 +47,10 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/drill_screen.h"
+#include "platform/graph.h"
+#include "platform/sdl/scaling.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -296,12 +300,13 @@ std::optional<Placement> FindWindowOf(pid_t pid) {
     if (!ours) continue;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x.display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    if (attributes.width < 640 || attributes.height < 480) continue;
+    if (attributes.width < ScreenWidth || attributes.height < ScreenHeight) continue;
+    const scaling::Placement shown = scaling::PlaceScreen(attributes.width, attributes.height);
     Placement place;
     place.window = children[i];
-    place.factor = std::max(1, std::min(attributes.width / 640, attributes.height / 480));
-    place.left = attributes.x + attributes.border_width + (attributes.width - 640 * place.factor) / 2;
-    place.top = attributes.y + attributes.border_width + (attributes.height - 480 * place.factor) / 2;
+    place.factor = shown.factor;
+    place.left = attributes.x + attributes.border_width + shown.left;
+    place.top = attributes.y + attributes.border_width + shown.top;
     found = place;
   }
   if (children) XFree(children);
@@ -325,18 +330,33 @@ struct Grab {
   }
 };
 
-constexpr uint32_t White = 0xFFFFFF;
-constexpr uint32_t TitleFace = 0x7D007D;    // drill colour 2: 31, 0, 31 of 63
-constexpr uint32_t TitleShadow = 0x7D7D7D;  // drill colour 11: 31, 31, 31 of 63
+// A drill colour as the window shows it: its palette entry, 6-bit levels made 8-bit.
+constexpr uint32_t Shown(int colour) {
+  const RgbTriple entry = DrillPalette[static_cast<std::size_t>(colour)];
+  return static_cast<uint32_t>(scaling::EightBitLevel(entry.red)) << 16 |
+         static_cast<uint32_t>(scaling::EightBitLevel(entry.green)) << 8 | scaling::EightBitLevel(entry.blue);
+}
+constexpr uint32_t White = Shown(DrillLayout::BoxColour);
+constexpr uint32_t TitleFace = Shown(DrillLayout::TitleFaceColour);
+constexpr uint32_t TitleShadow = Shown(DrillLayout::TitleShadowColour);
 
-// The drill screen is drawn: the question box is white at its four corners
-// and its middle, and the title shows its face and its shadow.
+// The drill screen is drawn: the question box is white just inside its four
+// corners and in its middle above the question, and the title shows its face
+// and its shadow.
 bool DrillScreenShown(const Placement& place) {
-  for (const auto& [px, py] : {std::pair{211, 161}, {429, 161}, {211, 319}, {429, 319}, {320, 200}}) {
+  constexpr Rect box = DrillLayout::QuestionBox;
+  constexpr std::pair<int, int> probes[] = {{box.left + 1, box.top + 1},
+                                            {box.right - 1, box.top + 1},
+                                            {box.left + 1, box.bottom - 1},
+                                            {box.right - 1, box.bottom - 1},
+                                            {(box.left + box.right) / 2, box.top + 40}};
+  for (const auto& [px, py] : probes) {
     const Grab probe(place, px, py, 1, 1);
     if (!probe.image || probe.Rgb(0, 0) != White) return false;
   }
-  const Grab title(place, 270, 45, 110, 50);
+  // Around the title, from a little above and left of its face.
+  constexpr Point corner = DrillLayout::TitleFace;
+  const Grab title(place, corner.x - 7, corner.y - 5, 110, 50);
   if (!title.image) return false;
   bool face = false, shadow = false;
   for (int yy = 0; yy < title.image->height && !(face && shadow); ++yy)
@@ -371,10 +391,14 @@ std::optional<double> WaitUntilDrawn(const Child& child, Placement& place, doubl
 }
 
 // The rows of the box where an answer is echoed, after the question.
-Grab EchoRegion(const Placement& place) { return Grab(place, 212, 226, 216, 40); }
+Grab EchoRegion(const Placement& place) {
+  constexpr Rect box = DrillLayout::QuestionBox;
+  return Grab(place, box.left + 2, DrillLayout::AnswerY - 4, box.right - box.left - 4, 40);
+}
 
+// The pointer on the window, below the question box.
 void Focus(const Placement& place) {
-  XWarpPointer(x.display, None, x.root, 0, 0, 0, 0, place.RootX(320), place.RootY(400));
+  XWarpPointer(x.display, None, x.root, 0, 0, 0, 0, place.RootX(ScreenWidth / 2), place.RootY(400));
   XSetInputFocus(x.display, place.window, RevertToPointerRoot, CurrentTime);
   XSync(x.display, False);
 }

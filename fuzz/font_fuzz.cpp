@@ -4,6 +4,7 @@
 // (the renderer is fuzzed with it).
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -71,16 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ResetFakeAndProgramState();
   const std::string path = WriteScratchFile("TALVEK.FNT", bytes);
   const int firstFree = LowestFreeDescriptor();
-  try {
-    LoadFont(path);
-  } catch (const ProgramExit& stop) {
+  if (const std::optional<int> stop = ExitCodeOf([&] { LoadFont(path); })) {
     CloseDescriptorsFrom(firstFree);
-    FUZZ_CHECK(FontErrorNumbers.count(stop.code) == 1);
+    FUZZ_CHECK(FontErrorNumbers.count(*stop) == 1);
     char report[64];
-    std::snprintf(report, sizeof report, "Runtime error %03d at ", stop.code);
+    std::snprintf(report, sizeof report, "Runtime error %03d at ", *stop);
     FUZZ_CHECK(Fake().transcript.rfind(report, 0) == 0);
     // Only a file that ends before the glyph bitmaps is refused.
-    FUZZ_CHECK(size < HeaderBytes && stop.code == 100);
+    FUZZ_CHECK(size < HeaderBytes && *stop == 100);
     return 0;
   }
   FUZZ_CHECK(LowestFreeDescriptor() == firstFree);  // the file was closed

@@ -63,10 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Read numbers until the input ends; each must be the next accepted line.
   for (;;) {
     int16_t value = 0;
-    try {
-      value = ReadNumberInRange(lo, hi);
-    } catch (const ProgramExit& stop) {
-      FUZZ_CHECK(stop.code == ExitEndOfInput);
+    if (const std::optional<int> stop = ExitCodeOf([&] { value = ReadNumberInRange(lo, hi); })) {
+      FUZZ_CHECK(*stop == ExitEndOfInput);
       FUZZ_CHECK(Fake().lines.empty());
       for (const std::string& line : lines) FUZZ_CHECK(!AcceptedValue(line, lo, hi));
       return 0;

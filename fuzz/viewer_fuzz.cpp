@@ -71,13 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // An Enter for every page prompt the file can need.
   for (std::size_t line = 0; line <= size / LinesPerPage + 1; ++line) TypeLine("");
   const int firstFree = LowestFreeDescriptor();
-  int code = -1;
-  try {
-    ViewTextFile(path);
-  } catch (const ProgramExit& stop) {
-    code = stop.code;
-  }
-  FUZZ_CHECK(code == 0);
+  FUZZ_CHECK(ExitCodeOf([&] { ViewTextFile(path); }) == 0);
   FUZZ_CHECK(LowestFreeDescriptor() == firstFree);  // the file was closed
   CheckTranscript(Fake().transcript);
   return 0;

@@ -44,17 +44,6 @@ struct AnswerEntryTest : ::testing::Test {
   }
 };
 
-// ReadAnswer's value, or nothing when the scripted keys ran out first (the
-// screen then shows the entry as it stood).
-std::optional<int32_t> ReadUntilKeysRunOut() {
-  try {
-    return ReadAnswer();
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, ExitEndOfInput);
-    return std::nullopt;
-  }
-}
-
 // The question with this echo after it, over the white box.
 PixelMap BoxWithEcho(std::string_view echo) {
   PixelMap map;

@@ -14,9 +14,6 @@ using namespace drill_fixture;
 
 constexpr int64_t Second_ms = 1000;
 
-SoundEvent Tone(int hz) { return {SoundEvent::Tone, hz}; }
-SoundEvent Pause(int ms) { return {SoundEvent::Pause, ms}; }
-const SoundEvent Off{SoundEvent::Off, 0};
 
 // Additions 1 to 20 for one minute: usage count (2 bytes), four kinds,
 // minimum, maximum, minutes, sound.

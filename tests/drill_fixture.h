@@ -10,13 +10,16 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "clock/answer_entry.h"
 #include "fake/fake_platform.h"
 #include "graphics/drill_screen.h"
 #include "platform/builtin_font.h"
+#include "platform/exit.h"
 #include "platform/graph.h"
 #include "platform/indexed_screen.h"
 
@@ -57,6 +60,22 @@ inline std::string FontFileBytes() {
 }
 
 inline void WriteFixtureFont() { WriteFileBytes("TALVEK.FNT", FontFileBytes()); }
+
+// ReadAnswer's value, or nothing when the scripted keys ran out first (the
+// screen then shows the entry as it stood).
+inline std::optional<int32_t> ReadUntilKeysRunOut() {
+  std::optional<int32_t> value;
+  const std::optional<int> exitCode = ExitCodeOf([&] { value = ReadAnswer(); });
+  if (exitCode) {
+    EXPECT_EQ(*exitCode, ExitEndOfInput);
+  }
+  return value;
+}
+
+// The sound events as the drill makes them: a tone, a pause, the tone off.
+inline SoundEvent Tone(int hz) { return {SoundEvent::Tone, hz}; }
+inline SoundEvent Pause(int ms) { return {SoundEvent::Pause, ms}; }
+inline constexpr SoundEvent Off{SoundEvent::Off, 0};
 
 inline uint8_t PixelAt(int x, int y) { return PixelAt(TheScreen(), x, y); }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,6 @@ constexpr int64_t TenOClock_ms = 10 * 3600 * Second_ms;
 // Draws for "6 + 9 = " in colour 4, then "2 + 3 = " in colour 6.
 const std::deque<int> TwoQuestions{5, 8, 0, 4, 1, 2, 0, 6};
 
-SoundEvent Tone(int hz) { return {SoundEvent::Tone, hz}; }
-SoundEvent Pause(int ms) { return {SoundEvent::Pause, ms}; }
-const SoundEvent Off{SoundEvent::Off, 0};
 
 // A drill of additions 1 to 20 on the fixture font, started at 10:00:00.
 struct DrillLoopTest : ::testing::Test {
@@ -50,13 +48,11 @@ struct DrillLoopTest : ::testing::Test {
 // True when the drill came to its end; false when the scripted keys ran out
 // while it waited for an answer (the screen then shows that wait).
 bool RunDrillUntilKeysRunOut() {
-  try {
-    RunDrill();
-    return true;
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, ExitEndOfInput);
-    return false;
+  const std::optional<int> exitCode = ExitCodeOf(RunDrill);
+  if (exitCode) {
+    EXPECT_EQ(*exitCode, ExitEndOfInput);
   }
+  return !exitCode;
 }
 
 // Each answer typed a few seconds after the one before, once its feedback is

@@ -38,11 +38,7 @@ class DrillScreenTest : public ::testing::Test {
     Fake().dataDir = TALVEK_BUILD_DIR;
   }
   void Open() {
-    try {
-      OpenDrillScreen();
-    } catch (const ProgramExit& exit) {
-      FAIL() << "the drill screen stopped with " << exit.code << ": " << Fake().transcript;
-    }
+    EXPECT_EQ(ExitCodeOf(OpenDrillScreen), std::nullopt) << "the drill screen stopped: " << Fake().transcript;
   }
   TempDirectory directory;
 };
@@ -156,12 +152,7 @@ TEST_F(DrillScreenTest, ApplyPaletteProgramsTheRegistersFromTheTableItIsGiven) {
 
 TEST_F(DrillScreenTest, AMissingFontStopsWithErrorTwoBeforeTheWindowOpens) {
   Fake().dataDir.clear();
-  try {
-    OpenDrillScreen();
-    FAIL() << "the drill screen opened without a font";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 2);
-  }
+  EXPECT_EQ(ExitCodeOf(OpenDrillScreen), 2) << "the drill screen opened without a font";
   EXPECT_EQ(Fake().windowOpens, 0);
   EXPECT_FALSE(TheScreen().open);
   EXPECT_EQ(Fake().transcript.rfind("Runtime error 002 at 0000:", 0), 0u) << Fake().transcript;

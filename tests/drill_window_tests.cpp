@@ -10,6 +10,7 @@
 #include "drill_fixture.h"
 #include "fake/fake_platform.h"
 #include "platform/exit.h"
+#include "start_banner.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr int64_t Minute_ms = 60 * Second_ms;
 const std::string Running1 = "TALVEK: type each answer and press Enter. The drill lasts 1 minute.";
 const std::string TimeUp = "TALVEK: the time is up. The next right answer ends the drill.";
 const std::string ClosedLine = "Drill stopped: its window was closed, and nothing was recorded.\n";
-constexpr const char* Banner = "\nTALVEK - arithmetic flash cards against the clock\n\n\n";
 constexpr const char* StoredLog = "Results for TALVEK\r\n\r\nan old line\r\n";
 
 // Count 7, addition only, both operands 2, sound off, and the drill's
@@ -113,7 +113,7 @@ TEST_F(DrillWindow, ClosingTheWindowStopsTheDrillAndRecordsNothing) {
   EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), StoredLog);
   EXPECT_EQ(Fake().transcript, Banner + "\n"s + ClosedLine);
   EXPECT_EQ(Fake().nowMs, start_ms + 9 * Second_ms);
-  EXPECT_EQ(Fake().sounds, (std::vector<SoundEvent>{{SoundEvent::Pause, 250}}));  // the right answer's, in silence
+  EXPECT_EQ(Fake().sounds, (std::vector<SoundEvent>{drill_fixture::Pause(250)}));  // the right answer's, in silence
 }
 
 TEST_F(DrillWindow, ClosingTheWindowDuringTheFeedbackStopsTheDrillThere) {
@@ -128,7 +128,7 @@ TEST_F(DrillWindow, ClosingTheWindowDuringTheFeedbackStopsTheDrillThere) {
   EXPECT_EQ(Fake().transcript, Banner + "\n"s + ClosedLine);
   // The tone was sounding when the window closed (the program's exit closes
   // the sound device).
-  EXPECT_EQ(Fake().sounds, (std::vector<SoundEvent>{{SoundEvent::Tone, 880}, {SoundEvent::Pause, 250}}));
+  EXPECT_EQ(Fake().sounds, (std::vector<SoundEvent>{drill_fixture::Tone(880), drill_fixture::Pause(250)}));
 }
 
 TEST_F(DrillWindow, ClosingTheWindowWhileNothingIsTypedStopsTheDrill) {

@@ -8,12 +8,7 @@ TEST(GraphicsDevice, DrawingOnAScreenThatDidNotOpenEndsTheProgram) {
   ResetFakeAndProgramState();
   Fake().windowAvailable = false;
   InitGraph(VGA, VGAHi, "");
-  try {
-    PutPixel(1, 1, 15);
-    FAIL() << "the program went on";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-  }
+  EXPECT_EQ(ExitCodeOf([] { PutPixel(1, 1, 15); }), 1) << "the program went on";
   EXPECT_EQ(Fake().transcript,
             "BGI Error: Graphics not initialized (use InitGraph)\nNo window could be opened: there is no display.\n");
 }

@@ -5,12 +5,12 @@
 #include "core/settings.h"
 #include "fake/fake_platform.h"
 #include "screens/settings_screen.h"
+#include "start_banner.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-constexpr const char* Banner = "\nTALVEK - arithmetic flash cards against the clock\n\n\n";
 constexpr const char* ExitQuestion = "Exit to DOS y/n (hit n to begin a TALVEK session): ";
 constexpr const char* Warning = "*** you must select at least one question type - hit enter";
 

@@ -12,12 +12,12 @@
 #include "fake/fake_platform.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "start_banner.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-constexpr const char* Banner = "\nTALVEK - arithmetic flash cards against the clock\n\n\n";
 // Count 7, addition and multiplication, 2 to 12, 5 minutes, sound on.
 const std::string StoredBytes = "\x07\x00\x01\x00\x01\x00\x02\x0C\x05\x01"s;
 constexpr const char* StoredLog = "Results for TALVEK\r\n\r\nan old line\r\n";

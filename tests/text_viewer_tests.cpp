@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,9 @@ const std::string Prompt = std::string(43, ' ') + "hit enter to continue...";
 
 // Runs the viewer and returns its exit code.
 int View(std::string_view name) {
-  try {
-    ViewTextFile(name);
-  } catch (const ProgramExit& exit) {
-    return exit.code;
-  }
-  ADD_FAILURE() << "the viewer returned";
-  return -1;
+  const std::optional<int> exitCode = ExitCodeOf([&] { ViewTextFile(name); });
+  if (!exitCode) ADD_FAILURE() << "the viewer returned";
+  return exitCode.value_or(-1);
 }
 
 std::string NumberedLines(int count) {

@@ -23,6 +23,7 @@
 namespace {
 
 using drill_fixture::PixelAt;
+using drill_fixture::ReadUntilKeysRunOut;
 
 constexpr const char* Question = "6 + 9 = ";
 constexpr int QuestionColour = 4;
@@ -66,15 +67,6 @@ struct WideFontTest : ::testing::Test {
     DrawText(DrillLayout::QuestionStart.x, DrillLayout::QuestionStart.y, Question);
   }
 };
-
-std::optional<int32_t> ReadUntilKeysRunOut() {
-  try {
-    return ReadAnswer();
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, ExitEndOfInput);
-    return std::nullopt;
-  }
-}
 
 int EchoX() { return DrillLayout::AnswerEchoX + MeasureText(std::string(Question) + " "); }
 

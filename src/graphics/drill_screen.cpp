@@ -1,29 +1,10 @@
-// The drill screen: its 16 colours, and its opening with the title and the
-// empty question box.
+// The drill screen: its palette programmed, and its opening with the title
+// and the empty question box.
 #include "graphics/drill_screen.h"
 
 #include "graphics/bitmap_font.h"
 #include "graphics/text_renderer.h"
 #include "platform/exit.h"
-
-const PaletteTable DrillPalette{{
-    {0, 0, 0},     // 0 background; clock erase
-    {31, 0, 0},    // 1
-    {31, 0, 31},   // 2 title face
-    {31, 0, 63},   // 3
-    {63, 0, 0},    // 4
-    {0, 32, 0},    // 5
-    {0, 31, 31},   // 6
-    {63, 0, 32},   // 7
-    {0, 31, 63},   // 8
-    {0, 46, 0},    // 9
-    {31, 31, 0},   // 10
-    {31, 31, 31},  // 11 title shadow
-    {63, 30, 0},   // 12
-    {0, 63, 63},   // 13
-    {31, 63, 0},   // 14 never drawn
-    {63, 63, 63},  // 15 question box, its shadow, the clock
-}};
 
 PaletteType PaletteMap;
 

@@ -20,7 +20,26 @@ struct RgbTriple {
 };
 using PaletteTable = std::array<RgbTriple, 16>;
 
-extern const PaletteTable DrillPalette;
+// The drill's 16 colours, as colour registers 0 to 15 take them.
+inline constexpr PaletteTable DrillPalette{{
+    {0, 0, 0},     // 0 background; clock erase
+    {31, 0, 0},    // 1
+    {31, 0, 31},   // 2 title face
+    {31, 0, 63},   // 3
+    {63, 0, 0},    // 4
+    {0, 32, 0},    // 5
+    {0, 31, 31},   // 6
+    {63, 0, 32},   // 7
+    {0, 31, 63},   // 8
+    {0, 46, 0},    // 9
+    {31, 31, 0},   // 10
+    {31, 31, 31},  // 11 title shadow
+    {63, 30, 0},   // 12
+    {0, 63, 63},   // 13
+    {31, 63, 0},   // 14 never drawn
+    {63, 63, 63},  // 15 question box, its shadow, the clock
+}};
+
 extern PaletteType PaletteMap;
 
 // Programs colour registers 0 to 15 from the table and fills PaletteMap so

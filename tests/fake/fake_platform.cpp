@@ -82,11 +82,8 @@ void PressKeys(std::string_view codes) { PressKeysAt(fake().nowMs, codes); }
 void TypeLine(std::string_view line) { fake().lines.emplace_back(line); }
 
 int RunProgram(const std::vector<std::string>& parameters) {
-  try {
-    RunTalvek(parameters);
-  } catch (const ProgramExit& exit) {
-    return exit.code;
-  }
+  // The program never returns: every path ends in an exit.
+  return ExitCodeOf([&] { RunTalvek(parameters); }).value();
 }
 
 std::string ScreenText() {

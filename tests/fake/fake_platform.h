@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -16,6 +18,18 @@
 struct ProgramExit {
   int code;
 };
+
+// Runs the call; the exit code the program ended with there, or nothing when
+// the call returned.
+template <typename Call>
+std::optional<int> ExitCodeOf(Call&& call) {
+  try {
+    std::forward<Call>(call)();
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+  return std::nullopt;
+}
 
 struct FakeKey {
   uint8_t code;
