@@ -15,11 +15,6 @@ constexpr std::size_t FileBytes = 10;
 
 uint8_t ByteAt(const std::string& bytes, std::size_t offset) { return static_cast<uint8_t>(bytes[offset]); }
 
-bool SameRecord(const Settings& a, const Settings& b) {
-  return a.usageCount == b.usageCount && a.enabled == b.enabled && a.minNumber == b.minNumber &&
-         a.maxNumber == b.maxNumber && a.durationMinutes == b.durationMinutes && a.soundOn == b.soundOn;
-}
-
 // The decoded record against the rules: the count from the first two bytes
 // (low byte first; one byte gives the low byte only), then each one-byte field
 // from the last byte read at or before its offset, 0 when none was, flags true
@@ -51,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckDecodedByTheRules(bytes, record);
 
   // Bytes after the tenth count for nothing.
-  if (size > FileBytes) FUZZ_CHECK(SameRecord(DecodeSettings(bytes.substr(0, FileBytes)), record));
+  if (size > FileBytes) FUZZ_CHECK(DecodeSettings(bytes.substr(0, FileBytes)) == record);
 
   // Writing the record gives exactly 10 bytes, which read back as the same
   // record; a flag is written 1 or 0, a number as its low byte.
   const std::string encoded = EncodeSettings(record);
   FUZZ_CHECK(encoded.size() == FileBytes);
-  FUZZ_CHECK(SameRecord(DecodeSettings(encoded), record));
+  FUZZ_CHECK(DecodeSettings(encoded) == record);
   for (std::size_t offset : {2u, 3u, 4u, 5u, 9u}) FUZZ_CHECK(ByteAt(encoded, offset) <= 1);
   if (size >= FileBytes) {
     FUZZ_CHECK(encoded.substr(0, 2) == bytes.substr(0, 2));
@@ -71,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::filesystem::current_path(std::filesystem::path(path).parent_path());
   LoadSettings();
   std::filesystem::current_path(previous);
-  FUZZ_CHECK(SameRecord(settings, record));
+  FUZZ_CHECK(settings == record);
   return 0;
 }

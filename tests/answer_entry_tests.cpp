@@ -58,20 +58,23 @@ std::string Keys(std::initializer_list<int> codes) {
   return keys;
 }
 
-TEST_F(AnswerEntryTest, EchoesEveryEditAfterTheQuestion) {
-  struct Step {
-    std::string keys, echo;
-  };
-  const std::vector<Step> steps{{"1", "1"}, {"12", "12"}, {"12\b", "1"}, {"12\b5", "15"}};
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.keys);
-    SetUp();
-    PressKeys(step.keys);
-    EXPECT_EQ(ReadUntilKeysRunOut(), std::nullopt);
-    EXPECT_EQ(BoxMismatches(BoxWithEcho(step.echo)), 0);
-    EXPECT_EQ(drillState.typedText, step.echo);
-  }
+struct EditCase {
+  std::string keys, echo;
+};
+class AnswerEntryEdits : public AnswerEntryTest, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(AnswerEntryEdits, EchoesEveryEditAfterTheQuestion) {
+  const EditCase& step = GetParam();
+  SCOPED_TRACE(step.keys);
+  PressKeys(step.keys);
+  EXPECT_EQ(ReadUntilKeysRunOut(), std::nullopt);
+  EXPECT_EQ(BoxMismatches(BoxWithEcho(step.echo)), 0);
+  EXPECT_EQ(drillState.typedText, step.echo);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, AnswerEntryEdits,
+                         testing::Values(EditCase{"1", "1"}, EditCase{"12", "12"}, EditCase{"12\b", "1"},
+                                         EditCase{"12\b5", "15"}));
 
 TEST_F(AnswerEntryTest, EnterEndsWithTheValueAndLeavesTheQuestionColour) {
   PressKeys("12\b5\r");
@@ -123,8 +126,10 @@ TEST_F(AnswerEntryTest, TheDigitAfter132IsDropped) {
   PressKeys(full + "2");
   EXPECT_EQ(ReadUntilKeysRunOut(), std::nullopt);
   EXPECT_EQ(drillState.typedText, full);
-  PressKeys("\b\r");
-  SetUp();
+}
+
+TEST_F(AnswerEntryTest, ABackspaceAfterTheDroppedDigitTakesThe132nd) {
+  const std::string full(132, '1');
   PressKeys(full + "2\b\r");
   EXPECT_EQ(ReadUntilKeysRunOut(), 999999999);
   EXPECT_EQ(drillState.typedText, std::string(131, '1'));
@@ -132,30 +137,24 @@ TEST_F(AnswerEntryTest, TheDigitAfter132IsDropped) {
 
 // Judged by the exact value: leading zeros count for nothing and nothing
 // wraps round to a small number.
-TEST_F(AnswerEntryTest, ReturnsTheExactValueOfTheDigits) {
-  struct Case {
-    std::string digits;
-    int32_t value;
-  };
-  const std::vector<Case> cases{
-      {"0", 0},
-      {"000", 0},
-      {"007", 7},
-      {"400", 400},
-      {"32768", 32768},
-      {"65543", 65543},
-      {"65536", 65536},
-      {"999999999", 999999999},
-      {"1000000000", 999999999},
-      {"99999999999999999999", 999999999},
-      {"0000000000123", 123},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    PressKeys(c.digits + "\r");
-    EXPECT_EQ(ReadUntilKeysRunOut(), c.value) << c.digits;
-  }
+struct ValueCase {
+  std::string digits;
+  int32_t value;
+};
+class AnswerEntryValues : public AnswerEntryTest, public testing::WithParamInterface<ValueCase> {};
+
+TEST_P(AnswerEntryValues, ReturnsTheExactValueOfTheDigits) {
+  PressKeys(GetParam().digits + "\r");
+  EXPECT_EQ(ReadUntilKeysRunOut(), GetParam().value) << GetParam().digits;
 }
+
+INSTANTIATE_TEST_SUITE_P(Digits, AnswerEntryValues,
+                         testing::Values(ValueCase{"0", 0}, ValueCase{"000", 0}, ValueCase{"007", 7},
+                                         ValueCase{"400", 400}, ValueCase{"32768", 32768}, ValueCase{"65543", 65543},
+                                         ValueCase{"65536", 65536}, ValueCase{"999999999", 999999999},
+                                         ValueCase{"1000000000", 999999999},
+                                         ValueCase{"99999999999999999999", 999999999},
+                                         ValueCase{"0000000000123", 123}));
 
 TEST_F(AnswerEntryTest, TheClockIsRedrawnInPlaceWhenItsTextChanges) {
   // An ignored key at 9.5 s and the script ends: the clock shows 00:09.
@@ -172,31 +171,34 @@ TEST_F(AnswerEntryTest, TheClockIsRedrawnInPlaceWhenItsTextChanges) {
   EXPECT_GT(ClockMismatches("00:09"), 0);
 }
 
-TEST_F(AnswerEntryTest, TheClockCountsWholeSecondsFromTheStartStamp) {
-  struct Case {
-    int minute, second, hundredths;
-    const char* text;
-  };
-  const std::vector<Case> cases{
-      {0, 20, 50, "00:00"}, {0, 20, 99, "00:00"}, {0, 21, 0, "00:01"}, {1, 19, 99, "00:59"}, {1, 20, 0, "01:00"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    SetUp();
-    SetFakeClock(2026, 12, 22, 10, 0, 20, 50);
-    MarkStart();
-    const int64_t at = ((10 * 60LL + c.minute) * 60 + c.second) * 1000 + c.hundredths * 10;
-    PressKeysAt(at, "a");
-    EXPECT_EQ(ReadUntilKeysRunOut(), std::nullopt);
-    EXPECT_EQ(clockDisplay.lastDrawn, c.text);
-    // Until the first change nothing is drawn: the start-up leaves "00:00"
-    // as drawn without drawing it.
-    if (std::string(c.text) == "00:00")
-      EXPECT_EQ(ClockMismatches(""), 0);
-    else
-      EXPECT_EQ(ClockMismatches(c.text), 0);
-  }
+// A key at that moment after 10:00:20.50, the start stamp, and the clock it shows.
+struct ClockCase {
+  int minute, second, hundredths;
+  const char* text;
+};
+class AnswerEntryClock : public AnswerEntryTest, public testing::WithParamInterface<ClockCase> {};
+
+TEST_P(AnswerEntryClock, TheClockCountsWholeSecondsFromTheStartStamp) {
+  const ClockCase& c = GetParam();
+  SCOPED_TRACE(c.text);
+  SetFakeClock(2026, 12, 22, 10, 0, 20, 50);
+  MarkStart();
+  const int64_t at = ((10 * 60LL + c.minute) * 60 + c.second) * 1000 + c.hundredths * 10;
+  PressKeysAt(at, "a");
+  EXPECT_EQ(ReadUntilKeysRunOut(), std::nullopt);
+  EXPECT_EQ(clockDisplay.lastDrawn, c.text);
+  // Until the first change nothing is drawn: the start-up leaves "00:00"
+  // as drawn without drawing it.
+  if (std::string(c.text) == "00:00")
+    EXPECT_EQ(ClockMismatches(""), 0);
+  else
+    EXPECT_EQ(ClockMismatches(c.text), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, AnswerEntryClock,
+                         testing::Values(ClockCase{0, 20, 50, "00:00"}, ClockCase{0, 20, 99, "00:00"},
+                                         ClockCase{0, 21, 0, "00:01"}, ClockCase{1, 19, 99, "00:59"},
+                                         ClockCase{1, 20, 0, "01:00"}));
 
 TEST_F(AnswerEntryTest, ResetClockDisplayForgetsTheLastDrill) {
   clockDisplay.lastDrawn = "12:34";

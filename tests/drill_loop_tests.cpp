@@ -71,21 +71,25 @@ PixelMap QuestionOnly(const char* text, int colour) {
 // Below the box, under its shadow: what the verdicts' feet left there.
 constexpr Rect BelowTheBox{200, 325, 460, 345};
 
-TEST_F(DrillLoopTest, AWrongAnswerAsksTheSameQuestionAgainInTheSameColour) {
+// The wrong answers typed before the keys run out.
+class DrillLoopWrongTries : public DrillLoopTest, public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(DrillLoopWrongTries, AWrongAnswerAsksTheSameQuestionAgainInTheSameColour) {
   // Before each try the box holds the question alone, in its colour.
-  const std::vector<std::vector<std::string>> tries{{}, {"14\r"}, {"14\r", "3\r"}};
-  for (const std::vector<std::string>& answers : tries) {
-    SCOPED_TRACE(answers.size());
-    SetUp();
-    TypeAnswersInTurn(answers);
-    EXPECT_FALSE(RunDrillUntilKeysRunOut());
-    EXPECT_EQ(BoxMismatches(QuestionOnly("6 + 9 = ", 4)), 0);
-    EXPECT_EQ(drillState.questionText, "6 + 9 = ");
-    EXPECT_EQ(operationTally.posed[0], 1);
-    EXPECT_EQ(operationTally.wrong[0], static_cast<int16_t>(answers.size()));
-    EXPECT_EQ(operationTally.right[0], 0);
-  }
+  const std::vector<std::string>& answers = GetParam();
+  SCOPED_TRACE(answers.size());
+  TypeAnswersInTurn(answers);
+  EXPECT_FALSE(RunDrillUntilKeysRunOut());
+  EXPECT_EQ(BoxMismatches(QuestionOnly("6 + 9 = ", 4)), 0);
+  EXPECT_EQ(drillState.questionText, "6 + 9 = ");
+  EXPECT_EQ(operationTally.posed[0], 1);
+  EXPECT_EQ(operationTally.wrong[0], static_cast<int16_t>(answers.size()));
+  EXPECT_EQ(operationTally.right[0], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tries, DrillLoopWrongTries,
+                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"14\r"},
+                                         std::vector<std::string>{"14\r", "3\r"}));
 
 TEST_F(DrillLoopTest, WrongTwiceThenRight) {
   TypeAnswersInTurn({"14\r", "3\r", "15\r"});
@@ -129,26 +133,32 @@ TEST_F(DrillLoopTest, KeysPressedDuringTheFeedbackNeverReachTheNextAnswer) {
   EXPECT_EQ(BoxMismatches(QuestionOnly("2 + 3 = ", 6)), 0);
 }
 
-TEST_F(DrillLoopTest, AOneMinuteDrillEndsAtTheFirstRightAnswerAfterAMinute) {
-  struct Case {
-    int64_t firstAnswer_ms;
-    bool endsThere;
-  };
-  // The time is looked at after the 250 ms of "correct".
-  for (const Case c : {Case{50 * Second_ms, false}, Case{59 * Second_ms, false}, Case{59'750, true},
-                       Case{60 * Second_ms, true}, Case{75 * Second_ms, true}}) {
-    SCOPED_TRACE(c.firstAnswer_ms);
-    SetUp();
-    settings.durationMinutes = 1;
-    PressKeysAt(TenOClock_ms + c.firstAnswer_ms, "15\r");
-    PressKeysAt(TenOClock_ms + 80 * Second_ms, "5\r");
-    EXPECT_TRUE(RunDrillUntilKeysRunOut());
-    EXPECT_EQ(operationTally.posed[0], c.endsThere ? 1 : 2);
-    EXPECT_EQ(operationTally.right[0], c.endsThere ? 1 : 2);
-    EXPECT_EQ(Fake().keys.size(), c.endsThere ? 2u : 0u);
-    EXPECT_GE(elapsed.minutes, 1);
-  }
+// When the first right answer comes, and whether the one-minute drill ends
+// with it.
+struct MinuteCase {
+  int64_t firstAnswer_ms;
+  bool endsThere;
+};
+class DrillLoopMinute : public DrillLoopTest, public testing::WithParamInterface<MinuteCase> {};
+
+TEST_P(DrillLoopMinute, AOneMinuteDrillEndsAtTheFirstRightAnswerAfterAMinute) {
+  const MinuteCase& c = GetParam();
+  SCOPED_TRACE(c.firstAnswer_ms);
+  settings.durationMinutes = 1;
+  PressKeysAt(TenOClock_ms + c.firstAnswer_ms, "15\r");
+  PressKeysAt(TenOClock_ms + 80 * Second_ms, "5\r");
+  EXPECT_TRUE(RunDrillUntilKeysRunOut());
+  EXPECT_EQ(operationTally.posed[0], c.endsThere ? 1 : 2);
+  EXPECT_EQ(operationTally.right[0], c.endsThere ? 1 : 2);
+  EXPECT_EQ(Fake().keys.size(), c.endsThere ? 2u : 0u);
+  EXPECT_GE(elapsed.minutes, 1);
 }
+
+// The time is looked at after the 250 ms of "correct".
+INSTANTIATE_TEST_SUITE_P(FirstAnswers, DrillLoopMinute,
+                         testing::Values(MinuteCase{50 * Second_ms, false}, MinuteCase{59 * Second_ms, false},
+                                         MinuteCase{59'750, true}, MinuteCase{60 * Second_ms, true},
+                                         MinuteCase{75 * Second_ms, true}));
 
 TEST_F(DrillLoopTest, EachQuestionsVerdictHasItsOwnColour) {
   settings.durationMinutes = 1;
@@ -190,20 +200,24 @@ PixelMap ShadowOnly() {
 }
 constexpr Rect BeyondTheBox{431, 160, ScreenWidth - 1, 330};
 
-TEST_F(DrillLoopTest, NothingOfALongAnswerStaysOutsideTheBox) {
+// The keys of one long answer.
+class DrillLoopLongAnswer : public DrillLoopTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(DrillLoopLongAnswer, NothingOfALongAnswerStaysOutsideTheBox) {
   // The echo starts at 362; from the ninth digit on it runs past the box,
   // across its shadow. A Backspace leaves white where it wiped.
-  for (const std::string keys : {"123456789012\r", "123456789012345\b\b\b\b\r", "000000015\r"}) {
-    SCOPED_TRACE(keys);
-    SetUp();
-    settings.durationMinutes = 1;
-    PressKeys(keys);
-    EXPECT_FALSE(RunDrillUntilKeysRunOut());
-    EXPECT_EQ(Mismatches(ShadowOnly(), BeyondTheBox, 0), 0);
-    const bool wasRight = keys == "000000015\r";
-    EXPECT_EQ(BoxMismatches(QuestionOnly(wasRight ? "2 + 3 = " : "6 + 9 = ", wasRight ? 6 : 4)), 0);
-  }
+  const std::string& keys = GetParam();
+  SCOPED_TRACE(keys);
+  settings.durationMinutes = 1;
+  PressKeys(keys);
+  EXPECT_FALSE(RunDrillUntilKeysRunOut());
+  EXPECT_EQ(Mismatches(ShadowOnly(), BeyondTheBox, 0), 0);
+  const bool wasRight = keys == "000000015\r";
+  EXPECT_EQ(BoxMismatches(QuestionOnly(wasRight ? "2 + 3 = " : "6 + 9 = ", wasRight ? 6 : 4)), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, DrillLoopLongAnswer,
+                         testing::Values("123456789012\r", "123456789012345\b\b\b\b\r", "000000015\r"));
 
 TEST_F(DrillLoopTest, BackspacingALongAnswerLeavesNoWhiteOutsideTheBox) {
   // Still typing: the echo beyond the box is the question colour's ink on the

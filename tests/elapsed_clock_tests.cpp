@@ -4,6 +4,12 @@
 #include "clock/int_to_text.h"
 #include "fake/fake_platform.h"
 
+// A stamp as a failed check shows it.
+static void PrintTo(const ClockStamp& stamp, std::ostream* out) {
+  *out << stamp.year << "-" << stamp.month << "-" << stamp.day << " (day " << stamp.dayOfWeek << ") " << stamp.hour
+       << ":" << stamp.minute << ":" << stamp.second << "." << stamp.hundredths;
+}
+
 namespace {
 
 struct TimeOfDay {
@@ -46,14 +52,7 @@ TEST(ElapsedClock, MarkStartStampsDateAndTime) {
   ResetFakeAndProgramState();
   SetFakeClock(2026, 3, 14, 9, 26, 53, 58);
   MarkStart();
-  EXPECT_EQ(startStamp.year, 2026);
-  EXPECT_EQ(startStamp.month, 3);
-  EXPECT_EQ(startStamp.day, 14);
-  EXPECT_EQ(startStamp.dayOfWeek, 6);  // a Saturday
-  EXPECT_EQ(startStamp.hour, 9);
-  EXPECT_EQ(startStamp.minute, 26);
-  EXPECT_EQ(startStamp.second, 53);
-  EXPECT_EQ(startStamp.hundredths, 58);
+  EXPECT_EQ(startStamp, (ClockStamp{2026, 3, 14, 6, 9, 26, 53, 58}));  // a Saturday
 }
 
 TEST(ElapsedClock, ElapsedSinceRewritesTheWholeCurrentStampAndLeavesTheStart) {
@@ -62,14 +61,8 @@ TEST(ElapsedClock, ElapsedSinceRewritesTheWholeCurrentStampAndLeavesTheStart) {
   MarkStart();
   SetFakeClock(2027, 1, 1, 0, 0, 20, 7);
   ElapsedSince();
-  EXPECT_EQ(currentStamp.year, 2027);
-  EXPECT_EQ(currentStamp.month, 1);
-  EXPECT_EQ(currentStamp.day, 1);
-  EXPECT_EQ(currentStamp.hour, 0);
-  EXPECT_EQ(currentStamp.second, 20);
-  EXPECT_EQ(currentStamp.hundredths, 7);
-  EXPECT_EQ(startStamp.year, 2026);
-  EXPECT_EQ(startStamp.second, 50);
+  EXPECT_EQ(currentStamp, (ClockStamp{2027, 1, 1, 5, 0, 0, 20, 7}));  // a Friday
+  EXPECT_EQ(startStamp, (ClockStamp{2026, 12, 31, 4, 23, 59, 50, 0}));  // a Thursday
   EXPECT_EQ(FormatMinSec(elapsed.minutes, elapsed.seconds), "00:30");
 }
 
@@ -78,14 +71,7 @@ TEST(ElapsedClock, TheDateReadChangesOnlyTheDateFields) {
   currentStamp = ClockStamp{1994, 3, 14, 1, 10, 20, 30, 40};
   SetFakeClock(2026, 12, 22, 17, 45, 12, 3);
   ReadDateIntoCurrentStamp();
-  EXPECT_EQ(currentStamp.year, 2026);
-  EXPECT_EQ(currentStamp.month, 12);
-  EXPECT_EQ(currentStamp.day, 22);
-  EXPECT_EQ(currentStamp.dayOfWeek, 2);  // a Tuesday
-  EXPECT_EQ(currentStamp.hour, 10);
-  EXPECT_EQ(currentStamp.minute, 20);
-  EXPECT_EQ(currentStamp.second, 30);
-  EXPECT_EQ(currentStamp.hundredths, 40);
+  EXPECT_EQ(currentStamp, (ClockStamp{2026, 12, 22, 2, 10, 20, 30, 40}));  // a Tuesday
 }
 
 TEST(FormatMinSec, PadsOnlyZeroToNine) {

@@ -11,15 +11,6 @@ namespace {
 
 using namespace std::string_literals;
 
-void ExpectSameSettings(const Settings& actual, const Settings& expected) {
-  EXPECT_EQ(actual.usageCount, expected.usageCount);
-  EXPECT_EQ(actual.enabled, expected.enabled);
-  EXPECT_EQ(actual.minNumber, expected.minNumber);
-  EXPECT_EQ(actual.maxNumber, expected.maxNumber);
-  EXPECT_EQ(actual.durationMinutes, expected.durationMinutes);
-  EXPECT_EQ(actual.soundOn, expected.soundOn);
-}
-
 struct DecodeCase {
   const char* what;
   std::string bytes;
@@ -29,7 +20,7 @@ struct DecodeCase {
 class DecodeSettingsTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeSettingsTest, DecodesAsTheFileRulesSay) {
-  ExpectSameSettings(DecodeSettings(GetParam().bytes), GetParam().expected);
+  EXPECT_EQ(DecodeSettings(GetParam().bytes), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,13 +66,13 @@ class SettingsFile : public testing::Test {
 TEST_F(SettingsFile, LoadReadsTheFileOfTheCurrentDirectory) {
   WriteFileBytes("TALVEK.CFG", "\x07\x00\x01\x00\x01\x00\x02\x0C\x05\x01"s);
   LoadSettings();
-  ExpectSameSettings(settings, Record(7, {true, false, true, false}, 2, 12, 5, true));
+  EXPECT_EQ(settings, Record(7, {true, false, true, false}, 2, 12, 5, true));
 }
 
 TEST_F(SettingsFile, AMissingFileLoadsAsZerosWhateverTheRecordHeldBefore) {
   settings = Record(9, {true, true, true, true}, 3, 4, 5, true);
   LoadSettings();
-  ExpectSameSettings(settings, Record(0, {}, 0, 0, 0, false));
+  EXPECT_EQ(settings, Record(0, {}, 0, 0, 0, false));
 }
 
 TEST_F(SettingsFile, SaveWritesExactlyTenBytes) {
@@ -112,7 +103,7 @@ TEST_F(SettingsFile, ASaveIntoAnUnwritableDirectoryChangesNothingAndTheProgramGo
   SaveSettings();
   EXPECT_TRUE(std::filesystem::is_directory("TALVEK.CFG"));
   LoadSettings();
-  ExpectSameSettings(settings, Record(0, {}, 0, 0, 0, false));
+  EXPECT_EQ(settings, Record(0, {}, 0, 0, 0, false));
 }
 
 }  // namespace

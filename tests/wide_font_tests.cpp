@@ -112,26 +112,29 @@ TEST_F(WideFontTest, TheQuestionOfAWideFontReachesPastTheBox) {
   EXPECT_EQ(EchoX(), 270 + 4 * 40 + 5 * 12);
 }
 
-TEST_F(WideFontTest, EveryEchoRefreshKeepsTheQuestionRightOfTheBox) {
+// The keys of the edits typed so far.
+class WideFontEdits : public WideFontTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(WideFontEdits, EveryEchoRefreshKeepsTheQuestionRightOfTheBox) {
+  // Each edit wipes the echo before it and draws the new one.
+  const std::string& keys = GetParam();
+  SCOPED_TRACE(keys);
   Open(40, 50);
   const Pixels opened = TheScreen().pixels;
-  // Each edit wipes the echo before it and draws the new one.
-  for (const std::string& keys : {std::string("1"), std::string("12"), std::string("12\b"), std::string("12\b\b7")}) {
-    SCOPED_TRACE(keys);
-    Open(40, 50);
-    PressKeys(keys);
-    EXPECT_FALSE(ReadUntilKeysRunOut());
-    std::string echo;
-    for (const char key : keys)
-      if (key == '\b')
-        echo.pop_back();
-      else
-        echo.push_back(key);
-    std::string first;
-    EXPECT_EQ(MismatchesOutsideTheBox(With(opened, EchoX(), echo), &first), 0) << first;
-    EXPECT_EQ(QuestionPixelsRightOfTheBox(), 35 * 50 + static_cast<int>(echo.size()) * 40 * 50);
-  }
+  PressKeys(keys);
+  EXPECT_FALSE(ReadUntilKeysRunOut());
+  std::string echo;
+  for (const char key : keys)
+    if (key == '\b')
+      echo.pop_back();
+    else
+      echo.push_back(key);
+  std::string first;
+  EXPECT_EQ(MismatchesOutsideTheBox(With(opened, EchoX(), echo), &first), 0) << first;
+  EXPECT_EQ(QuestionPixelsRightOfTheBox(), 35 * 50 + static_cast<int>(echo.size()) * 40 * 50);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, WideFontEdits, testing::Values("1", "12", "12\b", "12\b\b7"));
 
 TEST_F(WideFontTest, TheWipeAfterAnAnswerPutsBackOnlyWhatTheEchoCovered) {
   Open(40, 50);

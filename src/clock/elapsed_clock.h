@@ -7,6 +7,7 @@
 struct ClockStamp {
   uint16_t year = 0, month = 0, day = 0, dayOfWeek = 0;
   uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  bool operator==(const ClockStamp&) const = default;
 };
 
 struct Elapsed {

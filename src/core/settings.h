@@ -14,6 +14,7 @@ struct Settings {
   int16_t maxNumber = 0;
   int16_t durationMinutes = 0;
   bool soundOn = false;
+  bool operator==(const Settings&) const = default;
 };
 
 extern Settings settings;
