@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up what is missing (the test tools too), builds TALVEK with every
-# warning an error and runs every test: the scenario tests, the end-to-end
+# warning an error, checks the C++ files' formatting and runs every test: the scenario tests, the end-to-end
 # tests of the built program in a pseudo-terminal and in a real window under
 # Xvfb; then the suite again under the sanitizers, the fuzz targets for a
 # fixed time, the Debian package (built, checked, installed, run and removed
@@ -11,6 +11,9 @@ set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$top/scripts/setup.sh" --test
+
+# Every C++ file of the project formatted as .clang-format says.
+"$top/scripts/check_format.sh"
 
 # The sanitizer and fuzz builds go on while the normal suite runs: most of the
 # suite's time is the one-minute drill in a window, waiting for the clock.

@@ -4,9 +4,9 @@
 // (the renderer is fuzzed with it).
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 

@@ -41,7 +41,9 @@ uint8_t AdvanceOf(int code) { return bitmapFont.advance[static_cast<std::size_t>
 
 // Runs LoadFont and gives the exit code it stopped with, or -1 when it
 // returned.
-int LoadFontExitCode(std::string_view name) { return ExitCodeOf([&] { LoadFont(name); }).value_or(-1); }
+int LoadFontExitCode(std::string_view name) {
+  return ExitCodeOf([&] { LoadFont(name); }).value_or(-1);
+}
 
 class BitmapFontTest : public ::testing::Test {
  protected:

@@ -14,7 +14,6 @@ using namespace drill_fixture;
 
 constexpr int64_t Second_ms = 1000;
 
-
 // Additions 1 to 20 for one minute: usage count (2 bytes), four kinds,
 // minimum, maximum, minutes, sound.
 std::string SettingsBytes(uint8_t countLow, uint8_t countHigh, bool soundOn) {

@@ -25,7 +25,6 @@ constexpr int64_t TenOClock_ms = 10 * 3600 * Second_ms;
 // Draws for "6 + 9 = " in colour 4, then "2 + 3 = " in colour 6.
 const std::deque<int> TwoQuestions{5, 8, 0, 4, 1, 2, 0, 6};
 
-
 // A drill of additions 1 to 20 on the fixture font, started at 10:00:00.
 struct DrillLoopTest : ::testing::Test {
   TempDirectory directory;
@@ -228,8 +227,7 @@ TEST_F(DrillLoopTest, BackspacingALongAnswerLeavesNoWhiteOutsideTheBox) {
   int whiteOutsideShadow = 0;
   for (int y = BeyondTheBox.top; y <= BeyondTheBox.bottom; ++y)
     for (int x = BeyondTheBox.left; x <= BeyondTheBox.right; ++x)
-      if (!shadow.contains({x, y}) && PixelAt(x, y) == 15)
-        ++whiteOutsideShadow;
+      if (!shadow.contains({x, y}) && PixelAt(x, y) == 15) ++whiteOutsideShadow;
   EXPECT_EQ(whiteOutsideShadow, 0);
 }
 

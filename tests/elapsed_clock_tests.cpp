@@ -61,7 +61,7 @@ TEST(ElapsedClock, ElapsedSinceRewritesTheWholeCurrentStampAndLeavesTheStart) {
   MarkStart();
   SetFakeClock(2027, 1, 1, 0, 0, 20, 7);
   ElapsedSince();
-  EXPECT_EQ(currentStamp, (ClockStamp{2027, 1, 1, 5, 0, 0, 20, 7}));  // a Friday
+  EXPECT_EQ(currentStamp, (ClockStamp{2027, 1, 1, 5, 0, 0, 20, 7}));    // a Friday
   EXPECT_EQ(startStamp, (ClockStamp{2026, 12, 31, 4, 23, 59, 50, 0}));  // a Thursday
   EXPECT_EQ(FormatMinSec(elapsed.minutes, elapsed.seconds), "00:30");
 }

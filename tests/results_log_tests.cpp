@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fake/fake_platform.h"
-#include "settings_record.h"
 #include "platform/console.h"
 #include "results/results_log.h"
+#include "settings_record.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -56,8 +56,6 @@ bool AnyKindEnabled(const Settings& record) {
   return false;
 }
 
-void LoadSettings() {
-  settings = DecodeSettings(ReadFileStart(SettingsFileName, SettingsFileBytes));
-}
+void LoadSettings() { settings = DecodeSettings(ReadFileStart(SettingsFileName, SettingsFileBytes)); }
 
 void SaveSettings() { ReplaceFileWhole(SettingsFileName, EncodeSettings(settings)); }

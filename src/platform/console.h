@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-void ClearScreen();             // blank screen, cursor top-left
-void TextColor(int colour);     // 0..15; 14 yellow, 7 light grey
+void ClearScreen();          // blank screen, cursor top-left
+void TextColor(int colour);  // 0..15; 14 yellow, 7 light grey
 void Write(std::string_view text);
 void WriteLine(std::string_view text = {});  // text, then a line end
 // One line of the console's own echoed, editable line input, without its line

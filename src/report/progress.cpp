@@ -71,7 +71,8 @@ void AddDrill(ChildProgress& progress, int32_t dayNumber, std::optional<int> len
     kind.figures.answered += static_cast<uint64_t>(item.answered);
     if (timed && item.answered > 0) {
       kind.figures.timedPosed += static_cast<uint64_t>(item.posed);
-      kind.figures.timedMinutes += *lengthMinutes * static_cast<double>(item.answered) / static_cast<double>(answeredInDrill);
+      kind.figures.timedMinutes +=
+          *lengthMinutes * static_cast<double>(item.answered) / static_cast<double>(answeredInDrill);
     }
   }
 }

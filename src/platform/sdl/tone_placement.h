@@ -22,8 +22,9 @@ struct BlockTime {
 // within half a block and two blocks, so that a block that comes early or
 // late (a stall) stays near its length.
 constexpr BlockTime TimeOfBlock(uint64_t lastBlock_ticks, uint64_t now_ticks, uint64_t blockTicks) {
-  const uint64_t span =
-      lastBlock_ticks == 0 ? blockTicks : std::clamp<uint64_t>(now_ticks - lastBlock_ticks, blockTicks / 2, 2 * blockTicks);
+  const uint64_t span = lastBlock_ticks == 0
+                            ? blockTicks
+                            : std::clamp<uint64_t>(now_ticks - lastBlock_ticks, blockTicks / 2, 2 * blockTicks);
   return {now_ticks - span, span};
 }
 

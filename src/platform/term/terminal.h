@@ -4,7 +4,7 @@
 #include <cstdint>
 
 bool TerminalKeyPressed();
-uint8_t TerminalReadKey();           // raw single key, no echo
+uint8_t TerminalReadKey();  // raw single key, no echo
 bool TerminalWaitForKey(int timeout_ms);
 // While the drill window is open, keys typed into the terminal are not
 // echoed; when it closes they are thrown away, so none reaches the shell.
