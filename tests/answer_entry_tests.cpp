@@ -12,7 +12,6 @@
 #include "graphics/bitmap_font.h"
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
-#include "platform/exit.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -41,14 +41,16 @@ TEST(GraphicsDevice, SetAllPaletteLeavesTheMapOfANegativeEntryAsItWas) {
   PaletteType second;
   second.size = 16;
   for (int i = 0; i < 16; ++i) second.colors[i] = static_cast<int8_t>(i);
-  second.colors[0] = -1;
+  second.colors[0] = -3;
   second.colors[5] = -128;
-  second.colors[15] = -2;
+  second.colors[15] = -1;
+  second.colors[3] = 0;  // 0 is an entry like any other
   SetAllPalette(second);
   const IndexedScreen& screen = TheScreen();
   for (int i = 0; i < 16; ++i) {
     const bool negative = i == 0 || i == 5 || i == 15;
-    EXPECT_EQ(screen.paletteMap[static_cast<std::size_t>(i)], negative ? 15 - i : i) << i;
+    const int expected = negative ? 15 - i : i == 3 ? 0 : i;
+    EXPECT_EQ(screen.paletteMap[static_cast<std::size_t>(i)], expected) << i;
   }
 }
 

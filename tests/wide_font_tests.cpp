@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +16,6 @@
 #include "fake/fake_platform.h"
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
-#include "platform/exit.h"
 #include "platform/indexed_screen.h"
 
 namespace {
