@@ -24,28 +24,28 @@ TEST_P(TerminalText, ShowsWhatTheCharacterSetHasAndAStandInForTheRest) {
   EXPECT_EQ(ShownOnTerminal(test_case.text, TerminalCharset::Ascii), test_case.asAscii);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TerminalText,
-    testing::Values(
-        TextCase{"Empty", "", "", ""},
-        TextCase{"PrintableAsciiAsItIs", "talvek: cannot open TALVEK.DOC", "talvek: cannot open TALVEK.DOC",
-                 "talvek: cannot open TALVEK.DOC"},
-        // One stand-in for each character, however many bytes it takes.
-        TextCase{"TwoByteCharacter", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", "?t?"},
-        TextCase{"ThreeByteCharacter", "\xe2\x95\x9b", "\xe2\x95\x9b", "?"},  // its last byte is 0x9B
-        TextCase{"FourByteCharacter", "\xf0\x9f\x99\x82!", "\xf0\x9f\x99\x82!", "?!"},
-        // Controls never pass: C0, DEL, and the C1 controls in either form.
-        TextCase{"EscapeSequence", "\x1b[2Jx", "?[2Jx", "?[2Jx"},
-        TextCase{"LineEndsAndTabs", "a\r\nb\tc\b", "a??b?c?", "a??b?c?"},
-        TextCase{"Delete", "\x7f", "?", "?"}, TextCase{"RawCsiByte", "\x9b" "31m", "?31m", "?31m"},
-        TextCase{"EncodedCsi", "\xc2\x9b" "31m", "?31m", "?31m"},
-        TextCase{"NoBreakSpaceIsPrintable", "\xc2\xa0", "\xc2\xa0", "?"},
-        // Malformed UTF-8: each byte that belongs to no character is one stand-in.
-        TextCase{"Latin1Byte", "caf\xe9", "caf?", "caf?"},
-        TextCase{"CutShortSequence", "\xe2\x95", "??", "??"},
-        TextCase{"OverlongSlash", "\xc0\xaf", "??", "??"},
-        TextCase{"Surrogate", "\xed\xa0\x80", "???", "???"},
-        TextCase{"BeyondUnicode", "\xf4\x90\x80\x80", "????", "????"}),
-    [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, TerminalText,
+                         testing::Values(TextCase{"Empty", "", "", ""},
+                                         TextCase{"PrintableAsciiAsItIs", "talvek: cannot open TALVEK.DOC",
+                                                  "talvek: cannot open TALVEK.DOC", "talvek: cannot open TALVEK.DOC"},
+                                         // One stand-in for each character, however many bytes it takes.
+                                         TextCase{"TwoByteCharacter", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", "?t?"},
+                                         // Its last byte is 0x9B.
+                                         TextCase{"ThreeByteCharacter", "\xe2\x95\x9b", "\xe2\x95\x9b", "?"},
+                                         TextCase{"FourByteCharacter", "\xf0\x9f\x99\x82!", "\xf0\x9f\x99\x82!", "?!"},
+                                         // Controls never pass: C0, DEL, and the C1 controls in either form.
+                                         TextCase{"EscapeSequence", "\x1b[2Jx", "?[2Jx", "?[2Jx"},
+                                         TextCase{"LineEndsAndTabs", "a\r\nb\tc\b", "a??b?c?", "a??b?c?"},
+                                         TextCase{"Delete", "\x7f", "?", "?"},
+                                         TextCase{"RawCsiByte", "\23331m", "?31m", "?31m"},
+                                         TextCase{"EncodedCsi", "\302\23331m", "?31m", "?31m"},
+                                         TextCase{"NoBreakSpaceIsPrintable", "\xc2\xa0", "\xc2\xa0", "?"},
+                                         // Malformed UTF-8: each byte that belongs to no character is one stand-in.
+                                         TextCase{"Latin1Byte", "caf\xe9", "caf?", "caf?"},
+                                         TextCase{"CutShortSequence", "\xe2\x95", "??", "??"},
+                                         TextCase{"OverlongSlash", "\xc0\xaf", "??", "??"},
+                                         TextCase{"Surrogate", "\xed\xa0\x80", "???", "???"},
+                                         TextCase{"BeyondUnicode", "\xf4\x90\x80\x80", "????", "????"}),
+                         [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 }  // namespace

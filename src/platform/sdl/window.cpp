@@ -152,10 +152,10 @@ void Present() {
     if (surface != windowSurface) SDL_BlitSurface(surface, nullptr, windowSurface, nullptr);
     SDL_UpdateWindowSurface(drill.window);
   } else {
-    const scaling::RowSpan rows = scaling::SurfaceRowsOf(place, surface->h, firstRow, lastRow);
-    SDL_Rect band{0, rows.first, surface->w, rows.count};
+    const scaling::RowSpan surfaceRows = scaling::SurfaceRowsOf(place, surface->h, firstRow, lastRow);
+    SDL_Rect band{0, surfaceRows.first, surface->w, surfaceRows.count};
     if (surface != windowSurface) SDL_BlitSurface(surface, &band, windowSurface, &band);
-    if (rows.count > 0) SDL_UpdateWindowSurfaceRects(drill.window, &band, 1);
+    if (surfaceRows.count > 0) SDL_UpdateWindowSurfaceRects(drill.window, &band, 1);
   }
 
   drill.shownRows = rows;
