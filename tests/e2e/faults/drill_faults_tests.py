@@ -35,8 +35,8 @@ class TheDrillUnderFaults(FaultTest):
         # As a window manager's close button does it: WM_DELETE_WINDOW.
         play, before = self.drill(CFG_LONG_DRILL)
         window = play.wait_for_window()
-        play.press_in_window(window, "1")  # half an answer typed
-        play.close_window(window)
+        window.press("1")  # half an answer typed
+        window.close()
         self.assertStopped(play, 130)
         self.assertFilesUnchanged(play, before)
         # The terminal says what became of the drill, on a line of its own.
@@ -66,7 +66,7 @@ class TheDrillUnderFaults(FaultTest):
         # A drill of one question, 1 + 1, with sound on and no sound device.
         play, _ = self.drill(CFG_ONE_QUESTION, env={"SDL_AUDIODRIVER": "nonexistent"})
         window = play.wait_for_window()
-        play.press_in_window(window, "2", "Return")
+        window.press("2", "Return")
         self.assertStopped(play, 0)
         count = CFG_ONE_QUESTION[0] + 1
         self.assertEqual(self.read(play, "TALVEK.CFG"), bytes([count]) + CFG_ONE_QUESTION[1:])
@@ -79,7 +79,7 @@ class TheDrillUnderFaults(FaultTest):
         # line can be written, and the drill still ends normally.
         play, before = self.drill(CFG_ONE_QUESTION, file_size_limit=5)
         window = play.wait_for_window()
-        play.press_in_window(window, "2", "Return")
+        window.press("2", "Return")
         self.assertStopped(play, 0)
         self.assertFilesUnchanged(play, before)
 

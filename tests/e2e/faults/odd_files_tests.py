@@ -75,7 +75,7 @@ class OddFiles(FaultTest):
                 play = self.odd_play("RESULTS.TXT", kind, {"TALVEK.CFG": CFG_ONE_QUESTION})
                 play.start([], env={"DISPLAY": play.start_display()})
                 window = play.wait_for_window()
-                play.press_in_window(window, "2", "Return")
+                window.press("2", "Return")
                 self.assertStopped(play, 0)
                 self.assertEqual(self.read(play, "TALVEK.CFG"), bytes([CFG_ONE_QUESTION[0] + 1]) + CFG_ONE_QUESTION[1:])
                 self.assertRegex(play.text(), r"\d+ +\d+ +\d+      add:\(1/1\)")

@@ -26,7 +26,6 @@ def wait_for_file(play, name, content, timeout_s=WAIT_S):
                     return
         except OSError:
             pass
-        play.read_more(0)
         time.sleep(0.002)
     raise AssertionError("%s never held %r" % (name, content))
 
@@ -40,7 +39,7 @@ class OneStep(FaultTest):
         environment.update(env or {})
         play.start([], env=environment)
         window = play.wait_for_window()
-        play.press_in_window(window, "2", "Return")
+        window.press("2", "Return")
         return play
 
     def assertBothWritten(self, play):
@@ -72,8 +71,7 @@ class OneStep(FaultTest):
         # the console line goes nowhere; the log line is written all the same.
         play = self.drill_to_its_close()
         wait_for_file(play, "TALVEK.CFG", CLOSED_CFG)
-        os.close(play.master)
-        play.master = None
+        play.hang_up()
         self.assertEqual(play.process.wait(timeout=WAIT_S), 128 + signal.SIGHUP)
         self.assertEqual(self.read(play, "TALVEK.CFG"), CLOSED_CFG)
         added = self.read(play, "RESULTS.TXT")[len(RESULTS):]

@@ -75,8 +75,7 @@ class StopsInTheTerminal(FaultTest):
                 play = self.play(self.files())
                 before = snapshot(play.dir)
                 WAITS[wait](play)
-                os.close(play.master)
-                play.master = None
+                play.hang_up()
                 self.assertEqual(play.process.wait(timeout=20), 128 + signal.SIGHUP)
                 self.assertFilesUnchanged(play, before)
 

@@ -95,7 +95,7 @@ class TwoWriters(FaultTest):
         except AssertionError:
             pass
         parent.finish()
-        play.press_in_window(window, "2", "Return")
+        window.press("2", "Return")
         self.assertStopped(play, 0)
         self.assertSettingsAsLogged(play, drills=1)
         again = self.play(beside=play)
