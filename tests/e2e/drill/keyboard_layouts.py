@@ -19,18 +19,23 @@ the right answer with Enter, keypad Enter or Ctrl+M: the drill ends with exit
 code 0 and the log counts one right answer of one, so no key before it was
 judged. On the first layout the window's title and icon are checked too.
 
-Usage: keyboard_layouts.py PATH_TO_TALVEK
+Usage: keyboard_layouts.py PATH_TO_TALVEK [unittest options]
 """
 
 import os
-import re
 import sys
 import time
+import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from drill_window import (WAIT_S, PlayDirectory, Program, XServer, check, check_equal, find_window, press_keys,
-                          take_screenshot, window_icon, window_title)
+from talvek_e2e import WAIT_S, layout, testing  # noqa: E402
+from talvek_e2e.play import PlayDirectory  # noqa: E402
+from talvek_e2e.sound import disk_audio  # noqa: E402
+from talvek_e2e.terminal import Terminal  # noqa: E402
+from talvek_e2e.window import find_window  # noqa: E402
+from talvek_e2e.xserver import XServer  # noqa: E402
 
 # Count 4, addition only, operands 2 to 2, a drill of 0 minutes (over at the
 # first right answer), sound off.
@@ -71,9 +76,9 @@ def font_file():
 
 # Where the echo starts: after the question and one blank, on the row of the
 # question.
-ECHO_X = 270 + sum(advance(c) for c in QUESTION + " ")
-ECHO_Y = 230
-WHITE = (255, 255, 255)
+ECHO_X = layout.ANSWER_ECHO_X + sum(advance(c) for c in QUESTION + " ")
+ECHO_Y = layout.ANSWER_Y
+WHITE = layout.shown(layout.BOX_COLOUR)
 MOST_DIGITS = 8  # the echo stays inside the question box
 
 
@@ -130,80 +135,66 @@ LAYOUTS = {
 }
 
 
-def read_echo(x_server, window, expected, program):
-    """Waits until the echo shows the expected digits; fails with what it
-    showed last when it does not."""
-    deadline = time.monotonic() + 15
-    seen = None
-    while time.monotonic() < deadline:
-        shot = take_screenshot(x_server, window)
-        if shot is not None:
-            seen = echo_in(shot)
-            if seen == expected:
-                return
-        check(program.running(), "the program ended (%s); the terminal showed:\n%r"
-              % (program.process.returncode, program.text()[-2000:]))
-        time.sleep(0.1)
-    raise AssertionError("the echo shows %r, not %r" % (seen, expected))
+class KeyboardLayouts(unittest.TestCase):
+    def read_echo(self, window, expected, program):
+        """Waits until the echo shows the expected digits; fails with what it
+        showed last when it does not."""
+        deadline = time.monotonic() + 15
+        seen = None
+        while time.monotonic() < deadline:
+            shot = window.screenshot()
+            if shot is not None:
+                seen = echo_in(shot)
+                if seen == expected:
+                    return
+            self.assertTrue(program.running(), "the program ended (%s); the terminal showed:\n%r"
+                            % (program.process.returncode, program.tail()))
+            time.sleep(0.1)
+        self.fail("the echo shows %r, not %r" % (seen, expected))
 
+    def assertIcon(self, window):
+        """The icon drawn in code: 64 x 64, black, a white box with a grey
+        shadow down and to the right, a blue plus in the middle of the box."""
+        icon = window.icon()
+        self.assertIsNotNone(icon, "the window has no _NET_WM_ICON")
+        width, height, pixels = icon
+        self.assertEqual((width, height), (64, 64), "the icon's size")
+        self.assertEqual(len(pixels), 64 * 64, "the icon's pixel count")
 
-def wait_for_question(x_server, window):
-    """Waits until the question stands in the box and nothing after it."""
-    deadline = time.monotonic() + WAIT_S
-    while time.monotonic() < deadline:
-        shot = take_screenshot(x_server, window)
-        if shot is not None and shot.at(270, 230) != WHITE and echo_in(shot) == "":
-            return shot
-        time.sleep(0.1)
-    raise AssertionError("no question showed in the box")
+        def at(x, y):
+            return pixels[y * width + x]
 
+        for (x, y), colour, what in [((0, 0), 0xFF000000, "a corner"), ((20, 20), 0xFFFFFFFF, "the box"),
+                                     ((56, 50), 0xFF7D7D7D, "the shadow"), ((29, 29), 0xFF007DFF, "the plus"),
+                                     ((7, 50), 0xFF000000, "left of the shadow"), ((62, 30), 0xFF000000, "the right")]:
+            self.assertEqual(at(x, y), colour, "the icon's colour at %s (%d, %d)" % (what, x, y))
+        self.assertEqual(sorted(set(pixels)), [0xFF000000, 0xFF007DFF, 0xFF7D7D7D, 0xFFFFFFFF], "the icon's colours")
 
-def check_icon(x_server, window):
-    """The icon drawn in code: 64 x 64, black, a white box with a grey shadow
-    down and to the right, a blue plus in the middle of the box."""
-    icon = window_icon(x_server, window)
-    check(icon is not None, "the window has no _NET_WM_ICON")
-    width, height, pixels = icon
-    check_equal((width, height), (64, 64), "the icon's size")
-    check_equal(len(pixels), 64 * 64, "the icon's pixel count")
-
-    def at(x, y):
-        return pixels[y * width + x]
-
-    for (x, y), colour, what in [((0, 0), 0xFF000000, "a corner"), ((20, 20), 0xFFFFFFFF, "the box"),
-                                 ((56, 50), 0xFF7D7D7D, "the shadow"), ((29, 29), 0xFF007DFF, "the plus"),
-                                 ((7, 50), 0xFF000000, "left of the shadow"), ((62, 30), 0xFF000000, "the right")]:
-        check_equal(at(x, y), colour, "the icon's colour at %s (%d, %d)" % (what, x, y))
-    check_equal(sorted(set(pixels)), [0xFF000000, 0xFF007DFF, 0xFF7D7D7D, 0xFFFFFFFF], "the icon's colours")
-
-
-def drill_on(x_server, talvek, layout, first):
-    keys = LAYOUTS[layout]
-    set_layout = x_server.run("setxkbmap", "-layout", layout)
-    check(set_layout is not None and set_layout.returncode == 0, "setxkbmap -layout %s failed" % layout)
-    query = x_server.run("setxkbmap", "-query")
-    check(re.search(r"^layout:\s+%s$" % layout, query.stdout.decode(), re.M), "the layout is not %s:\n%s"
-          % (layout, query.stdout.decode()))
-
-    play = PlayDirectory({"TALVEK.CFG": SETTINGS, "TALVEK.FNT": font_file()})
-    program = None
-    try:
-        program = Program(talvek, play.path, x_server.display, os.path.join(play.path, "speaker.raw"))
-        window = find_window(x_server, program, "TALVEK")
-        wait_for_question(x_server, window)
+    def drill_on(self, x_server, layout_name, first):
+        keys = LAYOUTS[layout_name]
+        x_server.set_keymap(layout_name)
+        play = PlayDirectory({"TALVEK.CFG": SETTINGS, "TALVEK.FNT": font_file()}, prefix="talvek-drill-")
+        self.addCleanup(play.remove)
+        program = Terminal([testing.argument(0)], play.dir, env={"DISPLAY": x_server.display, "HOME": play.dir,
+                                                                 **disk_audio(play.path("speaker.raw"))})
+        self.addCleanup(program.close)
+        window = find_window(x_server, program)
+        window.wait_for_shot("the question alone in the box", lambda shot: shot.at(*layout.QUESTION_AT) != WHITE
+                             and echo_in(shot) == "", program, WAIT_S)
         if first:
-            check_equal(window_title(x_server, window), TIME_UP_TITLE, "the title of a drill of no minutes")
-            check_icon(x_server, window)
+            self.assertEqual(window.title(), TIME_UP_TITLE, "the title of a drill of no minutes")
+            self.assertIcon(window)
 
         echo = ""
 
         def step(what, sent, expected):
             nonlocal echo
-            press_keys(x_server, window, *sent)
+            window.press(*sent)
             try:
-                read_echo(x_server, window, expected, program)
+                self.read_echo(window, expected, program)
             except AssertionError as failure:
-                raise AssertionError("%s, %s: keys %s after %r: %s" % (layout, what, " ".join(sent), echo, failure))
+                raise AssertionError("%s, %s: keys %s after %r: %s" % (layout_name, what, " ".join(sent), echo,
+                                                                         failure))
             echo = expected
 
         def clear():
@@ -222,30 +213,21 @@ def drill_on(x_server, talvek, layout, first):
         step("the left arrow", ["Left"], "7700")
         step("Backspace", ["BackSpace"], "770")
         step("the answer", clear() + [keys["digits"][int(ANSWER)]], ANSWER)
-        press_keys(x_server, window, keys["enter"])
+        window.press(keys["enter"])
 
-        exit_code = program.wait()
-        check_equal(exit_code, 0, "%s: the exit code after %s" % (layout, keys["enter"]))
+        self.assertEqual(program.finish(), 0, "%s: the exit code after %s" % (layout_name, keys["enter"]))
         log = play.read("RESULTS.TXT").decode("ascii")
-        check(re.fullmatch(r"Results for TALVEK\r\n\r\n.{11}  Quest \( add \)   min: 2  max: 2  dur: 0  sound: off\r\n"
-                           r".{11}      add:\(1/1\)\r\n", log), "%s: RESULTS.TXT:\n%r" % (layout, log))
-        print("%s: every key as the layout types it; %s gave the answer" % (layout, keys["enter"]))
-    finally:
-        if program is not None:
-            program.close()
-        play.remove()
+        self.assertRegex(log, r"^Results for TALVEK\r\n\r\n.{11}  Quest \( add \)   min: 2  max: 2  dur: 0  sound: off"
+                              r"\r\n.{11}      add:\(1/1\)\r\n\Z", "%s: RESULTS.TXT" % layout_name)
+        print("%s: every key as the layout types it; %s gave the answer" % (layout_name, keys["enter"]))
 
-
-def main():
-    talvek = os.path.abspath(sys.argv[1])
-    x_server = XServer(800, 600, keep_keymap=True)
-    try:
-        for index, layout in enumerate(["us", "fr", "de", "cz"]):
-            drill_on(x_server, talvek, layout, index == 0)
-        print("passed")
-    finally:
-        x_server.stop()
+    def test_the_digits_of_each_layout(self):
+        x_server = XServer(800, 600, noreset=True)
+        self.addCleanup(x_server.stop)
+        for index, layout_name in enumerate(["us", "fr", "de", "cz"]):
+            with self.subTest(layout=layout_name):
+                self.drill_on(x_server, layout_name, index == 0)
 
 
 if __name__ == "__main__":
-    main()
+    testing.main("PATH_TO_TALVEK")

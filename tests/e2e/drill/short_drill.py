@@ -11,7 +11,7 @@ log byte for byte, the tones read back from SDL's disk audio file in order,
 and the summary line last on the terminal, in yellow. The first screenshot
 is checked at the drill screen's fixed places.
 
-Usage: short_drill.py PATH_TO_TALVEK
+Usage: short_drill.py PATH_TO_TALVEK [unittest options]
 """
 
 import datetime
@@ -19,11 +19,17 @@ import os
 import re
 import sys
 import time
+import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from drill_window import (WAIT_S, PlayDirectory, Program, XServer, check, check_equal, eight_bit, find_window,
-                          notes_of, press_keys, read_samples, take_screenshot, window_title)
+from talvek_e2e import WAIT_S, layout, testing  # noqa: E402
+from talvek_e2e.play import PlayDirectory  # noqa: E402
+from talvek_e2e.sound import disk_audio, notes_of, read_samples  # noqa: E402
+from talvek_e2e.terminal import Terminal  # noqa: E402
+from talvek_e2e.window import find_window  # noqa: E402
+from talvek_e2e.xserver import XServer  # noqa: E402
 
 # Usage count 4; division only; operands 1 to 1; 1 minute; sound on.
 SETTINGS = bytes([0x04, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01])
@@ -39,20 +45,18 @@ TIME_UP_TITLE = "TALVEK: the time is up. The next right answer ends the drill."
 LAST_ANSWER_IN_TIME_S = 55
 ANSWER_AFTER_THE_TIME_S = 62
 
-# The drill's colours as its palette programs them (red, green, blue, 0-63).
-PALETTE = [(0, 0, 0), (31, 0, 0), (31, 0, 31), (31, 0, 63), (63, 0, 0), (0, 32, 0), (0, 31, 31), (63, 0, 32),
-           (0, 31, 63), (0, 46, 0), (31, 31, 0), (31, 31, 31), (63, 30, 0), (0, 63, 63), (31, 63, 0), (63, 63, 63)]
-WHITE = 15
-TITLE_FACE = 2
-TITLE_SHADOW = 11
+# The colours a question may be drawn in.
 QUESTION_COLOURS = range(0, 14)
-
-# Inside the question box, whose corners are (210, 160) and (430, 320).
-BOX = (210, 160, 430, 320)
-# Where the question text is drawn: its first cell's corner, and the rows it
-# takes in the drill font.
-QUESTION_REGION = (270, 230, 429, 253)
-TITLE_REGION = (277, 50, 363, 75)
+# The rows a question takes in the shipped font, and the title's extent in it
+# (its shadow included).
+QUESTION_ROWS = 24
+TITLE_EXTENT = (86, 25)
+# Where the question text is drawn: from its first cell's corner to the box's
+# inner right edge.
+QUESTION_REGION = (layout.QUESTION_AT[0], layout.QUESTION_AT[1], layout.BOX[2] - 1,
+                   layout.QUESTION_AT[1] + QUESTION_ROWS - 1)
+TITLE_REGION = (layout.TITLE_FACE_AT[0], layout.TITLE_FACE_AT[1], layout.TITLE_FACE_AT[0] + TITLE_EXTENT[0],
+                layout.TITLE_FACE_AT[1] + TITLE_EXTENT[1])
 
 # Tones: (Hz, ms).
 WRONG_TONE = (110, 500)
@@ -67,210 +71,204 @@ YELLOW = b"\x1b[93m"
 LIGHT_GREY = b"\x1b[37m"
 
 
-def colour_index(rgb):
-    """The palette entry that shows as this screen colour, or None."""
-    for index, levels in enumerate(PALETTE):
-        if all(abs(eight_bit(level) - value) <= 2 for level, value in zip(levels, rgb)):
-            return index
-    return None
-
-
 def ink_in_box(shot):
     """The pixels inside the box that are not the box's white:
     {(x, y): palette entry}."""
-    white = tuple(eight_bit(level) for level in PALETTE[WHITE])
+    white = layout.shown(layout.BOX_COLOUR)
     ink = {}
-    for place, rgb in shot.region(*BOX).items():
+    for place, rgb in shot.region(*layout.BOX).items():
         if rgb != white:  # most of the box: the exact white, quickly passed over
-            colour = colour_index(rgb)
-            if colour != WHITE:
+            colour = layout.colour_index(rgb)
+            if colour != layout.BOX_COLOUR:
                 ink[place] = colour
     return ink
-
-
-def check_pixel(shot, x, y, colour):
-    check_equal(colour_index(shot.at(x, y)), colour, "the colour of pixel (%d, %d), shown as %r" % (x, y, shot.at(x, y)))
-
-
-def check_drill_screen(shot):
-    """The drill screen's fixed places on the first screenshot."""
-    check_pixel(shot, 0, 0, 0)
-    check_pixel(shot, 300, 200, WHITE)
-    # To the right of the box along y = 200: the box, a gap, the shadow line
-    # 2 away, a gap, the line 4 away, the background.
-    for x, colour in ((430, WHITE), (431, 0), (432, WHITE), (433, 0), (434, WHITE), (435, 0)):
-        check_pixel(shot, x, 200, colour)
-    # Below the box along x = 300, the same.
-    for y, colour in ((320, WHITE), (321, 0), (322, WHITE), (323, 0), (324, WHITE), (325, 0)):
-        check_pixel(shot, 300, y, colour)
-    # The shadow lines start shifted along the box's edges.
-    check_pixel(shot, 432, 161, 0)
-    check_pixel(shot, 211, 322, 0)
-    title = [colour_index(rgb) for rgb in shot.region(*TITLE_REGION).values()]
-    check(TITLE_FACE in title, "no pixel of the title's face colour %d in the title region" % TITLE_FACE)
-    check(TITLE_SHADOW in title, "no pixel of the title's shadow colour %d in the title region" % TITLE_SHADOW)
-    check(set(title) <= {0, TITLE_FACE, TITLE_SHADOW}, "other colours in the title region: %r" % set(title))
-
-
-def check_question_alone(ink):
-    """The ink in the box is the question alone, in one question colour,
-    starting where questions start; returns that colour."""
-    check(ink, "the box is empty")
-    colours = set(ink.values())
-    check(len(colours) == 1, "the question is not in one colour: %r" % colours)
-    colour = colours.pop()
-    check(colour in QUESTION_COLOURS, "the question's colour is %r" % colour)
-    x0, y0, x1, y1 = QUESTION_REGION
-    check(all(x0 <= x <= x1 and y0 <= y <= y1 for x, y in ink), "ink outside the question's place: %r"
-          % sorted(place for place in ink if not (x0 <= place[0] <= x1 and y0 <= place[1] <= y1))[:10])
-    check(min(x for x, _ in ink) <= x0 + 4, "the question does not start at x = %d" % x0)
-    return colour
-
-
-def wait_for_first_question(x_server, window):
-    """The first screenshot that shows a question in the box, once two in a
-    row agree (the screen is drawn and the program waits for the answer)."""
-    deadline = time.monotonic() + WAIT_S
-    previous = None
-    while time.monotonic() < deadline:
-        shot = take_screenshot(x_server, window)
-        if shot is not None:
-            ink = ink_in_box(shot)
-            if ink and previous is not None and ink == previous:
-                return shot, ink
-            previous = ink
-        time.sleep(0.2)
-    raise AssertionError("no question showed in the box")
-
-
-def wait_for_question_again(x_server, window, program, question_ink):
-    """Waits until the box holds the question alone again, drawn as the first
-    one was (the feedback is over and its keys flushed). Returns the
-    question's colour, or None once the window has closed."""
-    question_places = set(question_ink)
-    deadline = time.monotonic() + WAIT_S
-    while time.monotonic() < deadline:
-        shot = take_screenshot(x_server, window)
-        if shot is None:
-            if not program.running() or not window_exists(x_server, window):
-                return None
-        else:
-            ink = ink_in_box(shot)
-            if set(ink) == question_places and len(set(ink.values())) == 1:
-                return check_question_alone(ink)
-        time.sleep(0.05)
-    raise AssertionError("the question did not show again; the terminal showed:\n%r" % program.text()[-2000:])
-
-
-def wait_for_title(x_server, window, title):
-    """Waits until the window's title is that one."""
-    deadline = time.monotonic() + 10
-    shown = None
-    while time.monotonic() < deadline:
-        shown = window_title(x_server, window)
-        if shown == title:
-            return
-        time.sleep(0.1)
-    raise AssertionError("the window's title is %r, not %r" % (shown, title))
-
-
-def window_exists(x_server, window):
-    found = x_server.run("xdotool", "getwindowname", str(window))
-    return found is None or found.returncode == 0  # no answer in time: it may still be there
 
 
 def date_prefix(day):
     return "%5d%3d%3d" % (day.year, day.month, day.day)
 
 
-def check_tones(notes, right_answers):
-    """In order: the wrong answer's low tone, one high tone for each right
-    answer, then the closing tune's three notes without a gap."""
-    expected = [WRONG_TONE] + [RIGHT_TONE] * right_answers + CLOSING_TUNE
-    heard = ", ".join("%.1f Hz %.1f ms" % (note.tone_hz, note.length_ms) for note in notes)
-    check_equal(len(notes), len(expected), "the number of tones heard (%s)" % heard)
-    for index, (note, (tone_hz, length_ms)) in enumerate(zip(notes, expected)):
-        what = "tone %d of %d (%r), expected %d Hz for %d ms" % (index + 1, len(notes), note, tone_hz, length_ms)
-        check(abs(note.tone_hz - tone_hz) <= PITCH_TOLERANCE * tone_hz, what)
-        check(abs(note.length_ms - length_ms) <= LENGTH_TOLERANCE_MS, what)
-    for index, note in enumerate(notes[:-2]):
-        check(note.after_silence, "tone %d (%r) follows the one before without a gap" % (index + 1, note))
-    for note in notes[-2:]:
-        check(not note.after_silence, "a gap in the closing tune before %r" % note)
+class ShortDrill(unittest.TestCase):
+    def assertPixel(self, shot, x, y, colour):
+        self.assertEqual(layout.colour_index(shot.at(x, y)), colour,
+                         "the colour of pixel (%d, %d), shown as %r" % (x, y, shot.at(x, y)))
 
+    def assertDrillScreen(self, shot):
+        """The drill screen's fixed places on the first screenshot."""
+        box_left, box_top, box_right, box_bottom = layout.BOX
+        background, white = layout.BACKGROUND, layout.BOX_COLOUR
+        self.assertPixel(shot, 0, 0, background)
+        # A place of the box above the question, and the row and column through it.
+        x, y = layout.QUESTION_AT[0] + 30, (box_top + layout.QUESTION_AT[1]) // 2
+        self.assertPixel(shot, x, y, white)
+        # To the right of the box along that row: the box, a gap, the shadow
+        # line 2 away, a gap, the line 4 away, the background; below the box
+        # along that column, the same.
+        upright = [line for line in layout.BOX_SHADOW if line[0] == line[2]]
+        across = [line for line in layout.BOX_SHADOW if line[1] == line[3]]
+        shadow_xs, shadow_ys = {line[0] for line in upright}, {line[1] for line in across}
+        self.assertEqual((len(shadow_xs), len(shadow_ys)), (2, 2), "the shadow's lines: %r" % layout.BOX_SHADOW)
+        for column in range(box_right, max(shadow_xs) + 2):
+            self.assertPixel(shot, column, y, white if column == box_right or column in shadow_xs else background)
+        for row in range(box_bottom, max(shadow_ys) + 2):
+            self.assertPixel(shot, x, row, white if row == box_bottom or row in shadow_ys else background)
+        # The shadow lines start shifted along the box's edges.
+        first_upright = min(upright)
+        self.assertPixel(shot, first_upright[0], first_upright[1] - 1, background)
+        first_across = min(across, key=lambda line: line[1])
+        self.assertPixel(shot, first_across[0] - 1, first_across[1], background)
+        title = [layout.colour_index(rgb) for rgb in shot.region(*TITLE_REGION).values()]
+        self.assertIn(layout.TITLE_FACE, title, "a pixel of the title's face colour in the title region")
+        self.assertIn(layout.TITLE_SHADOW, title, "a pixel of the title's shadow colour in the title region")
+        self.assertLessEqual(set(title), {background, layout.TITLE_FACE, layout.TITLE_SHADOW},
+                             "other colours in the title region")
 
-def check_console(output, summary_line):
-    """After the window has closed, the terminal's screen is cleared and then
-    holds one empty line and the summary line in yellow (colour 14); the
-    colour is set back to light grey (colour 7) after it, and nothing follows
-    but the terminal's own settings."""
-    cleared = output.rfind(CLEAR_SCREEN)
-    check(cleared >= 0, "the terminal's screen was not cleared after the drill:\n%r" % output[-500:])
-    after_clear = output[cleared + len(CLEAR_SCREEN):]
-    expected = b"\r\n" + YELLOW + summary_line.encode() + LIGHT_GREY
-    check_equal(after_clear[:len(expected)], expected, "the terminal after the drill")
-    rest = after_clear[len(expected):]
-    check(re.fullmatch(rb"(\x1b\[[0-9;?]*[A-Za-z])*", rest), "more after the summary line: %r" % rest)
+    def assertQuestionAlone(self, ink):
+        """The ink in the box is the question alone, in one question colour,
+        starting where questions start; returns that colour."""
+        self.assertTrue(ink, "the box is empty")
+        colours = set(ink.values())
+        self.assertEqual(len(colours), 1, "the question is not in one colour: %r" % colours)
+        colour = colours.pop()
+        self.assertIn(colour, QUESTION_COLOURS, "the question's colour")
+        x0, y0, x1, y1 = QUESTION_REGION
+        outside = sorted(place for place in ink if not (x0 <= place[0] <= x1 and y0 <= place[1] <= y1))
+        self.assertFalse(outside, "ink outside the question's place: %r" % outside[:10])
+        self.assertLessEqual(min(x for x, _ in ink), x0 + 4, "the question does not start at x = %d" % x0)
+        return colour
 
+    def wait_for_first_question(self, window):
+        """The first screenshot that shows a question in the box, once two in a
+        row agree (the screen is drawn and the program waits for the answer)."""
+        deadline = time.monotonic() + WAIT_S
+        previous = None
+        while time.monotonic() < deadline:
+            shot = window.screenshot()
+            if shot is not None:
+                ink = ink_in_box(shot)
+                if ink and previous is not None and ink == previous:
+                    return shot, ink
+                previous = ink
+            time.sleep(0.2)
+        self.fail("no question showed in the box")
 
-def main():
-    talvek = os.path.abspath(sys.argv[1])
-    play = PlayDirectory({"TALVEK.CFG": SETTINGS})
-    audio_file = os.path.join(play.path, "speaker.raw")
-    x_server = program = None
-    try:
+    def wait_for_question_again(self, window, program, question_ink):
+        """Waits until the box holds the question alone again, drawn as the
+        first one was (the feedback is over and its keys flushed). Returns the
+        question's colour, or None once the window has closed."""
+        question_places = set(question_ink)
+        deadline = time.monotonic() + WAIT_S
+        while time.monotonic() < deadline:
+            shot = window.screenshot()
+            if shot is None:
+                if not program.running() or not window.exists():
+                    return None
+            else:
+                ink = ink_in_box(shot)
+                if set(ink) == question_places and len(set(ink.values())) == 1:
+                    return self.assertQuestionAlone(ink)
+            time.sleep(0.05)
+        self.fail("the question did not show again; the terminal showed:\n%r" % program.tail())
+
+    def wait_for_title(self, window, title):
+        """Waits until the window's title is that one."""
+        deadline = time.monotonic() + 10
+        shown = None
+        while time.monotonic() < deadline:
+            shown = window.title()
+            if shown == title:
+                return
+            time.sleep(0.1)
+        self.fail("the window's title is %r, not %r" % (shown, title))
+
+    def assertTones(self, notes, right_answers):
+        """In order: the wrong answer's low tone, one high tone for each right
+        answer, then the closing tune's three notes without a gap."""
+        expected = [WRONG_TONE] + [RIGHT_TONE] * right_answers + CLOSING_TUNE
+        heard = ", ".join("%.1f Hz %.1f ms" % (note.tone_hz, note.length_ms) for note in notes)
+        self.assertEqual(len(notes), len(expected), "the number of tones heard (%s)" % heard)
+        for index, (note, (tone_hz, length_ms)) in enumerate(zip(notes, expected)):
+            what = "tone %d of %d (%r), expected %d Hz for %d ms" % (index + 1, len(notes), note, tone_hz, length_ms)
+            self.assertLessEqual(abs(note.tone_hz - tone_hz), PITCH_TOLERANCE * tone_hz, what)
+            self.assertLessEqual(abs(note.length_ms - length_ms), LENGTH_TOLERANCE_MS, what)
+        for index, note in enumerate(notes[:-2]):
+            self.assertTrue(note.after_silence, "tone %d (%r) follows the one before without a gap" % (index + 1, note))
+        for note in notes[-2:]:
+            self.assertFalse(note.after_silence, "a gap in the closing tune before %r" % note)
+
+    def assertConsole(self, output, summary_line):
+        """After the window has closed, the terminal's screen is cleared and
+        then holds one empty line and the summary line in yellow (colour 14);
+        the colour is set back to light grey (colour 7) after it, and nothing
+        follows but the terminal's own settings."""
+        cleared = output.rfind(CLEAR_SCREEN)
+        self.assertGreaterEqual(cleared, 0, "the terminal's screen was not cleared after the drill:\n%r" % output[-500:])
+        after_clear = output[cleared + len(CLEAR_SCREEN):]
+        expected = b"\r\n" + YELLOW + summary_line.encode() + LIGHT_GREY
+        self.assertEqual(after_clear[:len(expected)], expected, "the terminal after the drill")
+        rest = after_clear[len(expected):]
+        self.assertRegex(rest, rb"^(\x1b\[[0-9;?]*[A-Za-z])*\Z", "more after the summary line")
+
+    def test_a_one_minute_drill(self):
+        talvek = testing.argument(0)
+        play = PlayDirectory({"TALVEK.CFG": SETTINGS}, prefix="talvek-drill-")
+        self.addCleanup(play.remove)
+        audio_file = play.path("speaker.raw")
         x_server = XServer(800, 600)
+        self.addCleanup(x_server.stop)
         first_day = datetime.date.today()
         started = time.monotonic()
-        program = Program(talvek, play.path, x_server.display, audio_file)
-        window = find_window(x_server, program, "TALVEK")
+        program = Terminal([talvek], play.dir, env={"DISPLAY": x_server.display, "HOME": play.dir,
+                                                    **disk_audio(audio_file)})
+        self.addCleanup(program.close)
+        window = find_window(x_server, program)
 
-        shot, question_ink = wait_for_first_question(x_server, window)
-        print("window %d: %d x %d pixels, scaled by %d" % (window, shot.width, shot.height, shot.factor))
-        check_drill_screen(shot)
-        first_colour = check_question_alone(question_ink)
-        check_equal(window_title(x_server, window), RUNNING_TITLE, "the window's title as the drill starts")
+        shot, question_ink = self.wait_for_first_question(window)
+        print("window %d: %d x %d pixels, scaled by %d" % (window.id, shot.width, shot.height, shot.factor))
+        self.assertDrillScreen(shot)
+        first_colour = self.assertQuestionAlone(question_ink)
+        self.assertEqual(window.title(), RUNNING_TITLE, "the window's title as the drill starts")
 
-        press_keys(x_server, window, "2", "Return")
+        window.press("2", "Return")
         next_answer = time.monotonic() + 0.8
         right_answers = 0
         title_turned = False
         while True:
             time.sleep(max(0.0, next_answer - time.monotonic()))
-            colour = wait_for_question_again(x_server, window, program, question_ink)
+            colour = self.wait_for_question_again(window, program, question_ink)
             if colour is None:
                 break
             if right_answers == 0:
-                check_equal(colour, first_colour, "the colour of the question asked again after a wrong answer")
+                self.assertEqual(colour, first_colour, "the colour of the question asked again after a wrong answer")
             if not title_turned and time.monotonic() - started >= LAST_ANSWER_IN_TIME_S:
                 # The question waits past the minute; the title says so.
-                check_equal(window_title(x_server, window), RUNNING_TITLE, "the title before the minute is up")
+                self.assertEqual(window.title(), RUNNING_TITLE, "the title before the minute is up")
                 time.sleep(max(0.0, started + ANSWER_AFTER_THE_TIME_S - time.monotonic()))
-                wait_for_title(x_server, window, TIME_UP_TITLE)
+                self.wait_for_title(window, TIME_UP_TITLE)
                 title_turned = True
-            press_keys(x_server, window, "1", "Return")
+            window.press("1", "Return")
             right_answers += 1
             next_answer = time.monotonic() + 0.5
 
-        exit_code = program.wait()
+        exit_code = program.finish(timeout_s=60)
         ran_s = time.monotonic() - started
         last_day = datetime.date.today()
         print("%d right answers after the wrong one; the program ran %.1f s" % (right_answers, ran_s))
-        check_equal(exit_code, 0, "the exit code")
-        check(title_turned, "the drill ended before its title was seen to turn")
-        check(ran_s >= 60 * DRILL_MINUTES, "the drill ended after %.1f s, before its minute" % ran_s)
+        self.assertEqual(exit_code, 0, "the exit code")
+        self.assertTrue(title_turned, "the drill ended before its title was seen to turn")
+        self.assertGreaterEqual(ran_s, 60 * DRILL_MINUTES, "the drill ended before its minute")
 
-        check_equal(play.read("TALVEK.CFG"), SETTINGS_AFTER, "TALVEK.CFG after the drill")
+        self.assertEqual(play.read("TALVEK.CFG"), SETTINGS_AFTER, "TALVEK.CFG after the drill")
 
         days = {date_prefix(first_day), date_prefix(last_day)}
         log = play.read("RESULTS.TXT").decode("ascii")
         match = re.fullmatch(r"Results for TALVEK\r\n\r\n(.{11})  Quest \( div \)   min: 1  max: 1  dur: 1  sound: on\r\n"
                              r"(.{11})      div:\((\d+)/(\d+)\)\r\n", log)
-        check(match, "RESULTS.TXT:\n%r" % log)
-        check(match.group(1) in days and match.group(2) in days, "the dates of the log: %r" % log)
+        self.assertTrue(match, "RESULTS.TXT:\n%r" % log)
+        self.assertTrue(match.group(1) in days and match.group(2) in days, "the dates of the log: %r" % log)
         summary_line = "%s      div:(%d/%d)\r\n" % (match.group(2), right_answers, right_answers + 1)
-        check_equal(log, "Results for TALVEK\r\n\r\n%s  Quest ( div )   min: 1  max: 1  dur: 1  sound: on\r\n%s"
-                    % (match.group(1), summary_line), "RESULTS.TXT")
+        self.assertEqual(log, "Results for TALVEK\r\n\r\n%s  Quest ( div )   min: 1  max: 1  dur: 1  sound: on\r\n%s"
+                         % (match.group(1), summary_line), "RESULTS.TXT")
 
         notes = notes_of(read_samples(audio_file))
         print("tones heard:")
@@ -280,18 +278,11 @@ def main():
         lengths = [note.length_ms for note in notes[1:-3]]
         if lengths:
             print("right-answer tones: %d, %.1f to %.1f ms" % (len(lengths), min(lengths), max(lengths)))
-        check_tones(notes, right_answers)
+        self.assertTones(notes, right_answers)
 
-        check_console(program.text(), summary_line)
-        check_equal(play.names(), ["RESULTS.TXT", "TALVEK.CFG", "speaker.raw"], "the files in the play directory")
-        print("passed")
-    finally:
-        if program is not None:
-            program.close()
-        if x_server is not None:
-            x_server.stop()
-        play.remove()
+        self.assertConsole(program.output, summary_line)
+        self.assertEqual(play.names(), ["RESULTS.TXT", "TALVEK.CFG", "speaker.raw"], "the files in the play directory")
 
 
 if __name__ == "__main__":
-    main()
+    testing.main("PATH_TO_TALVEK")

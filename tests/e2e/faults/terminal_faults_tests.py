@@ -5,19 +5,18 @@ descriptors, keys typed into the terminal during a drill, Alt with a letter at
 a yes/no question, the command line as words, an endless line in the log,
 and a viewer page in one write."""
 
-import fcntl
 import os
-import pty
 import re
-import select
 import shutil
 import signal
 import termios
 import time
 import unittest
 
-from faultlib import CFG_ALL_KINDS, CFG_ONE_QUESTION, RESULTS, WAIT_S, FaultTest, main, snapshot
+from faultlib import (CFG_ALL_KINDS, CFG_ONE_QUESTION, RESULTS, WAIT_S, FaultTest, Terminal, find_window, main,
+                      snapshot)
 from stops_tests import doc_of_lines
+from talvek_e2e.terminal import children, process_state
 
 CHANGES_PROMPT = "Make any changes? y/n: "
 EXIT_PROMPT = "Exit to DOS y/n (hit n to begin a TALVEK session): "
@@ -48,22 +47,6 @@ def lflag(fd):
     return termios.tcgetattr(fd)[3]
 
 
-def children(pid):
-    try:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return [int(p) for p in f.read().split()]
-    except FileNotFoundError:
-        return []
-
-
-def process_state(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-    except FileNotFoundError:
-        return None
-
-
 def open_files(pid):
     """The names of the files the process holds open now."""
     names = []
@@ -75,15 +58,12 @@ def open_files(pid):
     return names
 
 
-def wait_until(describe, condition, timeout_s=WAIT_S, pump=None):
+def wait_until(describe, condition, timeout_s=WAIT_S):
     deadline = time.monotonic() + timeout_s
     while not condition():
         if time.monotonic() > deadline:
             raise AssertionError("waited in vain for " + describe)
-        if pump:
-            pump(0.05)
-        else:
-            time.sleep(0.05)
+        time.sleep(0.05)
 
 
 class Shell:
@@ -94,43 +74,25 @@ class Shell:
 
     def __init__(self, directory, env):
         self.directory = directory
-        environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        environment.update({"TERM": "xterm", "HOME": directory, "PS1": self.PROMPT, "HISTFILE": "/dev/null",
-                            "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": os.path.join(directory, "..", "sound.raw")})
+        environment = {"HOME": directory, "PS1": self.PROMPT, "HISTFILE": "/dev/null", "SDL_AUDIODRIVER": "disk",
+                       "SDL_DISKAUDIOFILE": os.path.join(directory, "..", "sound.raw")}
         environment.update(env or {})
-        environment = {k: v for k, v in environment.items() if v is not None}
-        pid, fd = pty.fork()
-        if pid == 0:
-            os.chdir(directory)
-            os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"], environment)
-        self.pid, self.fd = pid, fd
-        fcntl.ioctl(fd, termios.TIOCSWINSZ, b"\x19\x00\x50\x00\x00\x00\x00\x00")
-        self.output = b""
-        self.seen = 0
+        self.terminal = Terminal(["/bin/bash", "--norc", "--noprofile", "-i"], directory, env=environment)
+        self.fd = self.terminal.master
         self.wait_for(self.PROMPT)
 
-    def read_more(self, timeout_s):
-        ready, _, _ = select.select([self.fd], [], [], timeout_s)
-        if not ready:
-            return False
-        try:
-            chunk = os.read(self.fd, 65536)
-        except OSError:
-            return False
-        self.output += chunk
-        return bool(chunk)
+    @property
+    def output(self):
+        return self.terminal.output
 
     def wait_for(self, text, timeout_s=WAIT_S):
-        expected = text.encode() if isinstance(text, str) else text
-        deadline = time.monotonic() + timeout_s
-        while self.output.find(expected, self.seen) < 0:
-            if time.monotonic() > deadline:
-                raise AssertionError("%r did not appear; the terminal showed:\n%r" % (text, self.output[-2000:]))
-            self.read_more(0.1)
-        self.seen = self.output.find(expected, self.seen) + len(expected)
+        """Until the text has come after what earlier waits saw."""
+        terminal, expected = self.terminal, text.encode() if isinstance(text, str) else text
+        terminal.wait_until(repr(text), lambda: terminal.output.find(expected, terminal.seen) >= 0, timeout_s)
+        terminal.seen = terminal.output.find(expected, terminal.seen) + len(expected)
 
     def type(self, keys):
-        os.write(self.fd, keys if isinstance(keys, bytes) else keys.encode())
+        self.terminal.type(keys)
 
     def command(self, line):
         """Types a command line and waits for the next prompt."""
@@ -146,16 +108,11 @@ class Shell:
 
     def job(self):
         """The one job the shell runs."""
-        wait_until("a job of the shell", lambda: children(self.pid), pump=self.read_more)
-        return children(self.pid)[0]
+        wait_until("a job of the shell", lambda: children(self.terminal.pid))
+        return children(self.terminal.pid)[0]
 
     def close(self):
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        os.waitpid(self.pid, 0)
-        os.close(self.fd)
+        self.terminal.close()
 
 
 class TerminalTest(FaultTest):
@@ -243,7 +200,7 @@ class JobControl(TerminalTest):
         before = shell.stty("before")
         shell.type("%s /C\n" % play.exe)
         shell.wait_for(CHANGES_PROMPT)
-        wait_until("the single-key wait", lambda: not lflag(shell.fd) & termios.ICANON, pump=shell.read_more)
+        wait_until("the single-key wait", lambda: not lflag(shell.fd) & termios.ICANON)
         talvek = shell.job()
 
         shell.type(b"\x1a")  # Ctrl+Z
@@ -254,14 +211,14 @@ class JobControl(TerminalTest):
         shell.command("bg")
         # In the background the program waits to be brought back, and leaves
         # the shell's terminal alone meanwhile.
-        wait_until("the job stopped in the background", lambda: process_state(talvek) == "T", pump=shell.read_more)
+        wait_until("the job stopped in the background", lambda: process_state(talvek) == "T")
         self.assertEqual(shell.stty("background"), before, "the terminal after bg")
         shell.command("echo still-here-$((6*7))")
         self.assertIn(b"still-here-42", shell.output)
 
         shell.type("fg\n")
         wait_until("the single-key wait again", lambda: process_state(talvek) == "S" and
-                   not lflag(shell.fd) & termios.ICANON, pump=shell.read_more)
+                   not lflag(shell.fd) & termios.ICANON)
         shell.type("n")  # taken at once, as a single key
         shell.wait_for(EXIT_PROMPT)
         shell.type("y")
@@ -313,33 +270,20 @@ class ClosedStandardDescriptors(TerminalTest):
 
 
 class Drill(TerminalTest):
-    def find_window(self, play, shell):
-        found = []
-
-        def shown():
-            result = play.xdotool("search", "--onlyvisible", "--name", "TALVEK")
-            found[:] = result.stdout.split() if result.returncode == 0 else []
-            return bool(found)
-
-        wait_until("the drill window", shown, pump=shell.read_more)
-        return int(found[0])
-
     def test_keys_typed_into_the_terminal_during_a_drill_never_reach_the_shell(self):
         play = self.play({"TALVEK.CFG": CFG_ONE_QUESTION, "RESULTS.TXT": RESULTS})
         shell = self.shell(play, {"DISPLAY": play.start_display()})
         before = shell.stty("before")
         shell.type("%s\n" % play.exe)
-        window = self.find_window(play, shell)
+        window = find_window(play.x, shell.terminal)
         # While the window is open the terminal echoes nothing ...
-        wait_until("the terminal's echo off", lambda: not lflag(shell.fd) & termios.ECHO, pump=shell.read_more)
+        wait_until("the terminal's echo off", lambda: not lflag(shell.fd) & termios.ECHO)
         shown_before = len(shell.output)
         shell.type("echo typed-ahead > pwned\n")
-        time.sleep(0.3)
-        while shell.read_more(0.1):
-            pass
+        time.sleep(0.4)
         self.assertNotIn(b"typed-ahead", shell.output[shown_before:])
         # ... and what was typed there is gone when the drill ends.
-        play.press_in_window(window, "2", "Return")
+        window.press("2", "Return")
         shell.wait_for("add:(1/1)")  # the summary line
         shell.wait_for(Shell.PROMPT)
         shell.command("echo the-shell-$((6*7))")
@@ -352,7 +296,7 @@ class Drill(TerminalTest):
         play = self.play({"TALVEK.CFG": CFG_ONE_QUESTION, "RESULTS.TXT": RESULTS})
         play.start([], env={"DISPLAY": play.start_display(), "TERM": "dumb"})
         window = play.wait_for_window()
-        play.press_in_window(window, "2", "Return")
+        window.press("2", "Return")
         self.assertStopped(play, 0)
         self.assertIn(b"add:(1/1)", play.output)
         self.assertNotIn(b"\x1b", play.output)

@@ -5,11 +5,10 @@ menu entry's actions, and the README's recipe for a second child's launcher.
 
 scripts/package_test.sh installs the package, runs this and removes the
 package again. CTest runs the cases that need no system-wide install
-(INSTALL_TREE_CASES) on `cmake --install` into a folder of the build tree.
+(AnyInstall) on `cmake --install` into a folder of the build tree.
 
-Usage: installed.py VERSION [--prefix PREFIX] [CASE... | install-tree]
-       (PREFIX defaults to /usr; each CASE is a function below, all by default;
-       install-tree: the INSTALL_TREE_CASES)
+Usage: installed.py VERSION [--prefix PREFIX] [unittest options, e.g. AnyInstall]
+       (PREFIX defaults to /usr; all cases by default)
 """
 
 import os
@@ -19,11 +18,13 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from terminal_session import Session  # noqa: E402
+from talvek_e2e.play import PlayDirectory  # noqa: E402
+from talvek_e2e.terminal import Terminal  # noqa: E402
 
 # Where the package is installed; set from --prefix by main().
 PREFIX = TALVEK = LAUNCHER = DATA = DESKTOP_ENTRY = README = None
@@ -46,15 +47,6 @@ EXIT_INTERRUPTED = 130
 VERSION = None  # from the command line
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def check_equal(actual, expected, what):
-    check(actual == expected, "%s:\n  expected %r\n  got      %r" % (what, expected, actual))
-
-
 def read_bytes(path):
     with open(path, "rb") as file:
         return file.read()
@@ -66,20 +58,6 @@ def manual_lines():
     if lines and lines[-1] == "":
         lines.pop()
     return lines
-
-
-def page_through_manual(session):
-    """Turns every page of the manual with Enter; checks the first line."""
-    pages = (len(manual_lines()) + 20) // 21
-    session.wait_for_text("arithmetic flash cards against the clock")
-    for number in range(1, pages):
-        session.wait_for_screen(number)
-        session.line(PAGE_PROMPT, b"\r")
-    session.wait_for_screen(pages)
-    session.wait_for_text(manual_lines()[-1].rstrip())
-    first_page = session.screen.cleared[1]
-    check_equal(first_page[0], "TALVEK %s - arithmetic flash cards against the clock" % VERSION,
-                "the manual's first line, with the version")
 
 
 class Home:
@@ -119,232 +97,211 @@ class Home:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
-def finish_launcher(session, exit_code):
-    """The launcher's last words and its wait for Enter, then its end."""
-    session.wait_for_text(CLOSE_PROMPT)
-    # Still there a while later: it waits for Enter, not merely says so.
-    deadline = time.monotonic() + 0.5
-    while time.monotonic() < deadline and session.pump(0.05):
-        pass
-    check_equal(os.waitpid(session.pid, os.WNOHANG), (0, 0), "the launcher still running before Enter")
-    session.line(CLOSE_PROMPT, b"\r")
-    ending = session.finish()
-    check_equal(ending["exit_code"], exit_code, "the launcher's exit code")
-    check_equal(ending["after"], ending["before"], "the terminal's settings (stty -g) after the run")
-    return ending
+class AnyInstall(unittest.TestCase):
+    """What holds wherever the package's files are installed."""
 
+    def session(self, command, parameters):
+        """The command run as a terminal's foreground job, in a fresh empty
+        directory (its `play`)."""
+        play = PlayDirectory()
+        self.addCleanup(play.remove)
+        terminal = Terminal([command, *parameters], play.dir, job=True)
+        self.addCleanup(terminal.close)
+        terminal.play = play
+        return terminal
 
-# --- the cases ---------------------------------------------------------------
+    def page_through_manual(self, session):
+        """Turns every page of the manual with Enter; checks the first line."""
+        pages = (len(manual_lines()) + 20) // 21
+        session.wait_until_shown("arithmetic flash cards against the clock")
+        for number in range(1, pages):
+            session.wait_until("screen %d" % number, lambda: len(session.screen.cleared) >= number)
+            session.line(PAGE_PROMPT, b"\r")
+        session.wait_until("screen %d" % pages, lambda: len(session.screen.cleared) >= pages)
+        session.wait_until_shown(manual_lines()[-1].rstrip())
+        first_page = session.screen.cleared[1]
+        self.assertEqual(first_page[0], "TALVEK %s - arithmetic flash cards against the clock" % VERSION,
+                    "the manual's first line, with the version")
 
+    def finish_launcher(self, session, exit_code):
+        """The launcher's last words and its wait for Enter, then its end."""
+        session.wait_until_shown(CLOSE_PROMPT)
+        # Still there a while later: it waits for Enter, not merely says so.
+        time.sleep(0.5)
+        self.assertTrue(session.running(), "the launcher still running before Enter")
+        session.line(CLOSE_PROMPT, b"\r")
+        self.assertEqual(session.finish(), exit_code, "the launcher's exit code")
+        self.assertEqual(session.stty_after, session.stty_before, "the terminal's settings (stty -g) after the run")
 
-def manual_from_an_empty_directory():
-    """talvek HELP in an empty directory pages the installed manual."""
-    session = Session(TALVEK, ["HELP"])
-    try:
-        page_through_manual(session)
-        ending = session.finish()
-        check_equal(ending["exit_code"], 0, "the exit code")
-        check_equal(session.entries(), ["RESULTS.TXT"], "the files in the directory (the log made at start-up)")
-    finally:
-        session.close()
+    def test_manual_from_an_empty_directory(self):
+        """talvek HELP in an empty directory pages the installed manual."""
+        session = self.session(TALVEK, ["HELP"])
+        self.page_through_manual(session)
+        exit_code = session.finish()
+        self.assertEqual(exit_code, 0, "the exit code")
+        self.assertEqual(session.play.names(), ["RESULTS.TXT"], "the files in the directory (the log made at start-up)")
 
+    def test_version_shows_the_manual(self):
+        """--version is a parameter like any other: the manual, whose first line
+        names the version."""
+        session = self.session(TALVEK, ["--version"])
+        self.page_through_manual(session)
+        self.assertEqual(session.finish(), 0, "the exit code")
 
-def version_shows_the_manual():
-    """--version is a parameter like any other: the manual, whose first line
-    names the version."""
-    session = Session(TALVEK, ["--version"])
-    try:
-        page_through_manual(session)
-        check_equal(session.finish()["exit_code"], 0, "the exit code")
-    finally:
-        session.close()
-
-
-def man_pages():
-    """man talvek and man talvek-launch show the installed pages, with the
-    version at their foot."""
-    environment = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80", LANG="C.UTF-8")
-    for page, title, name_line in (
-        ("talvek", "TALVEK(6)", "talvek - arithmetic flash cards against the clock"),
-        ("talvek-launch", "TALVEK-LAUNCH(6)", "talvek-launch - run TALVEK in a child's own directory"),
-    ):
-        where = subprocess.run(["man", "-w", page], capture_output=True, text=True, env=environment, timeout=30)
-        check_equal(where.stdout.strip(), "/usr/share/man/man6/%s.6.gz" % page, "man -w " + page)
-        shown = subprocess.run(["man", page], capture_output=True, text=True, env=environment, timeout=30,
-                               stdin=subprocess.DEVNULL)
-        check_equal(shown.returncode, 0, "the exit code of man " + page)
-        check_equal(shown.stderr, "", "what man %s says on its error stream" % page)
-        lines = [line.strip() for line in shown.stdout.splitlines()]
-        check(lines and lines[0].startswith(title), "the page's title: %r" % lines[:1])
-        check(name_line in lines, "the NAME line of %s: %r" % (page, lines[:6]))
-        footer = [line for line in lines if line][-1]
-        check(footer.startswith("TALVEK %s " % VERSION), "the version at the foot of %s: %r" % (page, footer))
-
-
-def launcher_first_use():
-    """talvek-launch anna HELP: Anna's folder is made under XDG_DATA_HOME,
-    given the default settings, TALVEK runs there, and the terminal waits
-    for Enter after it."""
-    home = Home()
-    session = Session(LAUNCHER, ["anna", "HELP"])
-    try:
-        page_through_manual(session)
-        finish_launcher(session, 0)
-        folder = home.child("anna")
-        check_equal(sorted(os.listdir(folder)), ["RESULTS.TXT", "TALVEK.CFG"], "Anna's folder")
-        check_equal(read_bytes(os.path.join(folder, "TALVEK.CFG")), read_bytes(os.path.join(DATA, "TALVEK.CFG")),
-                    "Anna's settings, the defaults")
-        check_equal(home.everything(), ["data", "data/talvek", "data/talvek/anna", "data/talvek/anna/RESULTS.TXT",
-                                        "data/talvek/anna/TALVEK.CFG"], "everything under the home")
-        check_equal(session.entries(), [], "the directory the launcher was started in")
-    finally:
-        session.close()
-        home.remove()
-
-
-def launcher_keeps_a_childs_settings():
-    """A second start leaves the child's own settings as they are."""
-    home = Home()
-    own_settings = bytes([0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x05, 0x01, 0x00])
-    os.makedirs(home.child("ben"))
-    with open(os.path.join(home.child("ben"), "TALVEK.CFG"), "wb") as file:
-        file.write(own_settings)
-    session = Session(LAUNCHER, ["ben", "/S"])
-    try:
-        session.wait_for_text("Results for TALVEK")
-        finish_launcher(session, 0)
-        check_equal(read_bytes(os.path.join(home.child("ben"), "TALVEK.CFG")), own_settings, "Ben's settings")
-        check("min: 2  max: 5  dur: 1  sound: off" in "\n".join(session.screen.text()),
-              "the log's parameter line shows Ben's settings: %r" % session.screen.text())
-    finally:
-        session.close()
-        home.remove()
-
-
-def menu_actions():
-    """Each Exec line of the installed menu entry runs as written: the
-    entry itself starts a drill in the default child's folder, its actions
-    the settings (/C) and the results (/S) there. Without XDG_DATA_HOME (or
-    with one that is not an absolute path) the folder is under
-    ~/.local/share."""
-    entry = read_bytes(DESKTOP_ENTRY).decode()
-    execs = dict(re.findall(r"^\[([^\]]+)\][^\[]*?^Exec=([^\n]*)$", entry, re.M))
-    check_equal(execs, {"Desktop Entry": "talvek-launch default",
-                        "Desktop Action settings": "talvek-launch default /C",
-                        "Desktop Action results": "talvek-launch default /S"}, "the menu entry's commands")
-    check("\nTerminal=true\n" in entry, "the entry runs in a terminal")
-
-    for xdg_data_home in (None, "relative/data"):
-        home = Home(xdg_data_home)
-        command = execs["Desktop Action results"].split()
-        session = Session(os.path.join(PREFIX, "bin", command[0]), command[1:])
-        try:
-            session.wait_for_text("Results for TALVEK")
-            session.wait_for_text("sound: on")  # the default settings' parameter line
-            finish_launcher(session, 0)
-            check_equal(sorted(os.listdir(home.child("default"))), ["RESULTS.TXT", "TALVEK.CFG"],
-                        "the default child's folder (XDG_DATA_HOME %r)" % xdg_data_home)
-        finally:
-            session.close()
-            home.remove()
-
-    home = Home()
-    command = execs["Desktop Action settings"].split()
-    session = Session(os.path.join(PREFIX, "bin", command[0]), command[1:])
-    try:
-        session.key(CHANGES_PROMPT, b"n")
-        session.key("Exit to DOS y/n (hit n to begin a TALVEK session): ", b"y")
-        finish_launcher(session, 0)
-        check_equal(sorted(os.listdir(home.child("default"))), ["RESULTS.TXT", "TALVEK.CFG"], "the default folder")
-    finally:
-        session.close()
-        home.remove()
-
-
-def launcher_after_ctrl_c():
-    """Ctrl+C stops TALVEK; the launcher still keeps the terminal open
-    until Enter and ends with TALVEK's exit code."""
-    home = Home()
-    session = Session(LAUNCHER, ["anna", "/C"])
-    try:
-        session.key(CHANGES_PROMPT, b"\x03")
-        finish_launcher(session, EXIT_INTERRUPTED)
-    finally:
-        session.close()
-        home.remove()
-
-
-def launcher_refuses_a_name_outside_its_folder():
-    """A name that is not one plain folder name is refused with a line that
-    says so; nothing is made, and the launcher still waits for Enter."""
-    for name in ["..", ".", "../escape", "a/b", "/C", ".hidden", "", "tab\there"]:
+    def test_launcher_first_use(self):
+        """talvek-launch anna HELP: Anna's folder is made under XDG_DATA_HOME,
+        given the default settings, TALVEK runs there, and the terminal waits
+        for Enter after it."""
         home = Home()
+        session = self.session(LAUNCHER, ["anna", "HELP"])
         try:
-            run = subprocess.run([LAUNCHER, name, "HELP"], input=b"\n", capture_output=True, timeout=30)
-            check_equal(run.returncode, 2, "the exit code for the name %r" % name)
-            check(b"cannot name a child's folder" in run.stderr, "the refusal of %r: %r" % (name, run.stderr))
-            check(CLOSE_PROMPT.encode() in run.stdout, "the wait for Enter after %r: %r" % (name, run.stdout))
-            check_equal(home.everything(), [], "everything under the home after %r" % name)
+            self.page_through_manual(session)
+            self.finish_launcher(session, 0)
+            folder = home.child("anna")
+            self.assertEqual(sorted(os.listdir(folder)), ["RESULTS.TXT", "TALVEK.CFG"], "Anna's folder")
+            self.assertEqual(read_bytes(os.path.join(folder, "TALVEK.CFG")), read_bytes(os.path.join(DATA, "TALVEK.CFG")),
+                        "Anna's settings, the defaults")
+            self.assertEqual(home.everything(), ["data", "data/talvek", "data/talvek/anna", "data/talvek/anna/RESULTS.TXT",
+                                            "data/talvek/anna/TALVEK.CFG"], "everything under the home")
+            self.assertEqual(session.play.names(), [], "the directory the launcher was started in")
         finally:
             home.remove()
 
+    def test_launcher_keeps_a_childs_settings(self):
+        """A second start leaves the child's own settings as they are."""
+        home = Home()
+        own_settings = bytes([0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x05, 0x01, 0x00])
+        os.makedirs(home.child("ben"))
+        with open(os.path.join(home.child("ben"), "TALVEK.CFG"), "wb") as file:
+            file.write(own_settings)
+        session = self.session(LAUNCHER, ["ben", "/S"])
+        try:
+            session.wait_until_shown("Results for TALVEK")
+            self.finish_launcher(session, 0)
+            self.assertEqual(read_bytes(os.path.join(home.child("ben"), "TALVEK.CFG")), own_settings, "Ben's settings")
+            self.assertTrue("min: 2  max: 5  dur: 1  sound: off" in "\n".join(session.screen.text()),
+                  "the log's parameter line shows Ben's settings: %r" % session.screen.text())
+        finally:
+            home.remove()
 
-def readme_second_child():
-    """The README's recipe for a second child's menu entry, run as written,
-    makes an entry that passes desktop-file-validate and runs that child's
-    drill, settings and results."""
-    readme = read_bytes(README).decode()
-    match = re.search(r"```sh\n(# A menu entry for a second child.*?)```", readme, re.S)
-    check(match, "the README holds the recipe for a second child")
-    home = Home(False)
-    try:
-        subprocess.run(["sh", "-eu", "-c", match.group(1)], check=True, cwd=home.path, timeout=30)
-        entry_path = os.path.join(home.path, ".local/share/applications/talvek-anna.desktop")
-        validated = subprocess.run(["desktop-file-validate", entry_path], capture_output=True, text=True)
-        check_equal((validated.returncode, validated.stdout + validated.stderr), (0, ""),
-                    "desktop-file-validate of Anna's entry")
-        entry = read_bytes(entry_path).decode()
-        check_equal(re.findall(r"^Exec=(.*)$", entry, re.M),
-                    ["talvek-launch anna", "talvek-launch anna /C", "talvek-launch anna /S"], "Anna's commands")
-        check_equal(re.findall(r"^Name=(.*)$", entry, re.M)[0], "TALVEK for Anna", "Anna's entry's name")
-    finally:
-        home.remove()
+    def test_menu_actions(self):
+        """Each Exec line of the installed menu entry runs as written: the
+        entry itself starts a drill in the default child's folder, its actions
+        the settings (/C) and the results (/S) there. Without XDG_DATA_HOME (or
+        with one that is not an absolute path) the folder is under
+        ~/.local/share."""
+        entry = read_bytes(DESKTOP_ENTRY).decode()
+        execs = dict(re.findall(r"^\[([^\]]+)\][^\[]*?^Exec=([^\n]*)$", entry, re.M))
+        self.assertEqual(execs, {"Desktop Entry": "talvek-launch default",
+                            "Desktop Action settings": "talvek-launch default /C",
+                            "Desktop Action results": "talvek-launch default /S"}, "the menu entry's commands")
+        self.assertTrue("\nTerminal=true\n" in entry, "the entry runs in a terminal")
+
+        for xdg_data_home in (None, "relative/data"):
+            home = Home(xdg_data_home)
+            command = execs["Desktop Action results"].split()
+            session = self.session(os.path.join(PREFIX, "bin", command[0]), command[1:])
+            try:
+                session.wait_until_shown("Results for TALVEK")
+                session.wait_until_shown("sound: on")  # the default settings' parameter line
+                self.finish_launcher(session, 0)
+                self.assertEqual(sorted(os.listdir(home.child("default"))), ["RESULTS.TXT", "TALVEK.CFG"],
+                            "the default child's folder (XDG_DATA_HOME %r)" % xdg_data_home)
+            finally:
+                home.remove()
+
+        home = Home()
+        command = execs["Desktop Action settings"].split()
+        session = self.session(os.path.join(PREFIX, "bin", command[0]), command[1:])
+        try:
+            session.key(CHANGES_PROMPT, b"n")
+            session.key("Exit to DOS y/n (hit n to begin a TALVEK session): ", b"y")
+            self.finish_launcher(session, 0)
+            self.assertEqual(sorted(os.listdir(home.child("default"))), ["RESULTS.TXT", "TALVEK.CFG"], "the default folder")
+        finally:
+            home.remove()
+
+    def test_launcher_after_ctrl_c(self):
+        """Ctrl+C stops TALVEK; the launcher still keeps the terminal open
+        until Enter and ends with TALVEK's exit code."""
+        home = Home()
+        session = self.session(LAUNCHER, ["anna", "/C"])
+        try:
+            session.key(CHANGES_PROMPT, b"\x03")
+            self.finish_launcher(session, EXIT_INTERRUPTED)
+        finally:
+            home.remove()
+
+    def test_launcher_refuses_a_name_outside_its_folder(self):
+        """A name that is not one plain folder name is refused with a line that
+        says so; nothing is made, and the launcher still waits for Enter."""
+        for name in ["..", ".", "../escape", "a/b", "/C", ".hidden", "", "tab\there"]:
+            home = Home()
+            try:
+                run = subprocess.run([LAUNCHER, name, "HELP"], input=b"\n", capture_output=True, timeout=30)
+                self.assertEqual(run.returncode, 2, "the exit code for the name %r" % name)
+                self.assertTrue(b"cannot name a child's folder" in run.stderr, "the refusal of %r: %r" % (name, run.stderr))
+                self.assertTrue(CLOSE_PROMPT.encode() in run.stdout, "the wait for Enter after %r: %r" % (name, run.stdout))
+                self.assertEqual(home.everything(), [], "everything under the home after %r" % name)
+            finally:
+                home.remove()
 
 
-CASES = [manual_from_an_empty_directory, version_shows_the_manual, man_pages, launcher_first_use,
-         launcher_keeps_a_childs_settings, menu_actions, launcher_after_ctrl_c,
-         launcher_refuses_a_name_outside_its_folder, readme_second_child]
+class SystemInstall(unittest.TestCase):
+    """What needs the package installed system-wide (man's search path, the
+    README's /usr paths)."""
 
+    def test_man_pages(self):
+        """man talvek and man talvek-launch show the installed pages, with the
+        version at their foot."""
+        environment = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80", LANG="C.UTF-8")
+        for page, title, name_line in (
+            ("talvek", "TALVEK(6)", "talvek - arithmetic flash cards against the clock"),
+            ("talvek-launch", "TALVEK-LAUNCH(6)", "talvek-launch - run TALVEK in a child's own directory"),
+        ):
+            where = subprocess.run(["man", "-w", page], capture_output=True, text=True, env=environment, timeout=30)
+            self.assertEqual(where.stdout.strip(), "/usr/share/man/man6/%s.6.gz" % page, "man -w " + page)
+            shown = subprocess.run(["man", page], capture_output=True, text=True, env=environment, timeout=30,
+                                   stdin=subprocess.DEVNULL)
+            self.assertEqual(shown.returncode, 0, "the exit code of man " + page)
+            self.assertEqual(shown.stderr, "", "what man %s says on its error stream" % page)
+            lines = [line.strip() for line in shown.stdout.splitlines()]
+            self.assertTrue(lines and lines[0].startswith(title), "the page's title: %r" % lines[:1])
+            self.assertTrue(name_line in lines, "the NAME line of %s: %r" % (page, lines[:6]))
+            footer = [line for line in lines if line][-1]
+            self.assertTrue(footer.startswith("TALVEK %s " % VERSION), "the version at the foot of %s: %r" % (page, footer))
 
-# The cases that hold wherever the package's files are installed; the others
-# need it installed system-wide (man's search path, the README's /usr paths).
-INSTALL_TREE_CASES = [manual_from_an_empty_directory, version_shows_the_manual, launcher_first_use,
-                      launcher_keeps_a_childs_settings, menu_actions, launcher_after_ctrl_c,
-                      launcher_refuses_a_name_outside_its_folder]
+    def test_readme_second_child(self):
+        """The README's recipe for a second child's menu entry, run as written,
+        makes an entry that passes desktop-file-validate and runs that child's
+        drill, settings and results."""
+        readme = read_bytes(README).decode()
+        match = re.search(r"```sh\n(# A menu entry for a second child.*?)```", readme, re.S)
+        self.assertTrue(match, "the README holds the recipe for a second child")
+        home = Home(False)
+        try:
+            subprocess.run(["sh", "-eu", "-c", match.group(1)], check=True, cwd=home.path, timeout=30)
+            entry_path = os.path.join(home.path, ".local/share/applications/talvek-anna.desktop")
+            validated = subprocess.run(["desktop-file-validate", entry_path], capture_output=True, text=True)
+            self.assertEqual((validated.returncode, validated.stdout + validated.stderr), (0, ""),
+                        "desktop-file-validate of Anna's entry")
+            entry = read_bytes(entry_path).decode()
+            self.assertEqual(re.findall(r"^Exec=(.*)$", entry, re.M),
+                        ["talvek-launch anna", "talvek-launch anna /C", "talvek-launch anna /S"], "Anna's commands")
+            self.assertEqual(re.findall(r"^Name=(.*)$", entry, re.M)[0], "TALVEK for Anna", "Anna's entry's name")
+        finally:
+            home.remove()
 
 
 def main():
     global VERSION
-    arguments = sys.argv[1:]
-    VERSION = arguments.pop(0)
+    VERSION = sys.argv.pop(1)
     prefix = "/usr"
-    if arguments[:1] == ["--prefix"]:
-        prefix = os.path.abspath(arguments[1])
-        del arguments[:2]
+    if sys.argv[1:2] == ["--prefix"]:
+        prefix = os.path.abspath(sys.argv[2])
+        del sys.argv[1:3]
     set_prefix(prefix)
-    if arguments == ["install-tree"]:
-        arguments = [case.__name__ for case in INSTALL_TREE_CASES]
-    chosen = arguments or [case.__name__ for case in CASES]
-    by_name = {case.__name__: case for case in CASES}
-    failed = []
-    for name in chosen:
-        try:
-            by_name[name]()
-            print("installed package: %s passed" % name)
-        except Exception as error:  # report every case, then fail
-            print("installed package: %s FAILED: %s" % (name, error), file=sys.stderr)
-            failed.append(name)
-    sys.exit(1 if failed else 0)
+    unittest.main(verbosity=2)
 
 
 if __name__ == "__main__":

@@ -20,4 +20,4 @@ tools Xvfb, xdotool, xprop, setxkbmap and ImageMagick's import.
 
 # What the machine may take, at most, to start a server, show a window, print
 # a prompt or end the program: generous, since other tests run beside these.
-WAIT_S = 20
+WAIT_S = 60

@@ -136,7 +136,7 @@ class Terminal:
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
-        self.nested = bool(wrapper or job)
+        self.nested, self.wrapped = bool(wrapper or job), bool(wrapper)
         launcher = [sys.executable, os.path.join(HERE, "foreground_job.py")] if job else []
         self.process = subprocess.Popen(
             [*launcher, *(wrapper or ()), *self.command], cwd=cwd, env=variables, stdin=stdin_fd, stdout=self.slave,
@@ -197,6 +197,10 @@ class Terminal:
         """The program's process: the wrapper's or the job's child when nested."""
         if not self.nested:
             return self.process.pid
+        if not self.wrapped:  # the job: the launcher's one child, whatever it runs (a script too)
+            found = []
+            self.wait_until("the job's process", lambda: found.extend(children(self.process.pid)) or found)
+            return found[0]
         program = os.path.realpath(self.command[0])
         deadline = time.monotonic() + WAIT_S
         while time.monotonic() < deadline:
