@@ -5,7 +5,7 @@ pixels: the calendar's cells in their colours day by day, the chart lines at
 the places their data puts them, the legends, the class overview's bars.
 The pages and screenshots stay in OUTPUT-DIR for a person to look at.
 
-Usage: report_page_tests.py PATH-TO-talvek-report PATH-TO-chromium OUTPUT-DIR
+Usage: report_page_tests.py PATH-TO-talvek-report PATH-TO-chromium OUTPUT-DIR [unittest options]
 """
 
 import os
@@ -14,8 +14,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 import zlib
 from datetime import date, timedelta
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from talvek_e2e import testing  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
@@ -188,15 +194,6 @@ def screenshot(chromium, page, picture, height):
     return read_png(picture)
 
 
-class Failure(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def calendar_cells(image):
     """Every 12 x 12 cell of the calendar colours, in the order of its place:
     weeks left to right, days top to bottom (one row of weeks per calendar
@@ -207,69 +204,6 @@ def calendar_cells(image):
             if right - left + 1 == CELL and bottom - top + 1 == CELL:
                 cells.append((left, top, colour))
     return cells
-
-
-def check_calendar(cells, days):
-    first, last = min(days), max(days)
-    expected = []
-    day = first
-    while day <= last:
-        expected.append(day_colour(days[day]) if day in days else NO_DRILL)
-        day += timedelta(days=1)
-    cells = sorted(cells, key=lambda cell: (cell[0], cell[1]))
-    expect(len(cells) == len(expected), "calendar: %d cells drawn, %d days from %s to %s"
-           % (len(cells), len(expected), first, last))
-    names = {GOOD: "good", FAIR: "fair", POOR: "poor", NO_DRILL: "no drill"}
-    for index, (cell, colour) in enumerate(zip(cells, expected)):
-        expect(cell[2] == colour, "calendar: %s is %s, drawn %s" % (first + timedelta(days=index), names[colour],
-                                                                     names[cell[2]]))
-    # A day's cell stands in the row of its weekday, Monday at the top.
-    tops = sorted({cell[1] for cell in cells})
-    for index, cell in enumerate(cells):
-        weekday = (first + timedelta(days=index)).weekday()
-        expect(tops.index(cell[1]) == weekday - (0 if len(tops) == 7 else min(d.weekday() for d in days)),
-               "calendar: %s in the row of its weekday" % (first + timedelta(days=index)))
-
-
-def check_line_chart(image, box, days, value_of, top_value, what):
-    """Each kind's points where the data puts them, in the kind's colour,
-    where no later kind's point covers them; and the kind's legend."""
-    left, top = box[0], box[1]
-    expect((box[2] - left + 1, box[3] - top + 1) == (PLOT_WIDTH, PLOT_HEIGHT), "%s: plot area %r" % (what, box))
-    first, last = min(days), max(days)
-
-    def place(day, value):
-        x = left + INSET_X + (PLOT_WIDTH - 2 * INSET_X) * (day - first).days / (last - first).days
-        y = top + INSET_Y + (PLOT_HEIGHT - 2 * INSET_Y) * (1 - value / top_value)
-        return x, y
-
-    points = {}
-    for day, record in days.items():
-        for kind, figures in record.items():
-            value = value_of(figures)
-            if value is not None:
-                points.setdefault(kind, []).append(place(day, value))
-    checked = 0
-    total = sum(len(places) for places in points.values())
-    for kind, places in points.items():
-        later = [p for k, ps in points.items() if k > kind for p in ps]
-        for x, y in places:
-            if any(abs(x - u) < 10 and abs(y - v) < 10 for u, v in later):
-                continue
-            colour = image.pixel(round(x), round(y))
-            expect(near(colour, KIND_COLOURS[kind]), "%s: %s point at (%.0f, %.0f) is %r"
-                   % (what, ["addition", "subtraction", "multiplication", "division"][kind], x, y, colour))
-            checked += 1
-        # The legend above the plot: the kind's colour there.
-        legend = [image.pixel(x, y) for y in range(top - 30, top - 8) for x in range(left, left + 600)]
-        expect(any(near(c, KIND_COLOURS[kind], 4) for c in legend), "%s: legend of kind %d" % (what, kind))
-    expect(checked >= 0.4 * total, "%s: only %d points of %d could be checked" % (what, checked, total))
-    # The axes' dates and numbers: dark text under and left of the plot area.
-    under = [image.pixel(x, y) for y in range(box[3] + 8, box[3] + 24) for x in range(left, box[2])]
-    expect(sum(1 for c in under if max(c) < 140) > 100, "%s: dates under the time axis" % what)
-    beside = [image.pixel(x, y) for y in range(top, box[3]) for x in range(left - 50, left - 4)]
-    expect(sum(1 for c in beside if max(c) < 140) > 50, "%s: numbers beside the value axis" % what)
-    return checked
 
 
 def plot_areas(image):
@@ -308,73 +242,129 @@ def nice_top(largest):
     raise ValueError(largest)
 
 
-def check_one_child(program, chromium, output):
-    page, picture = os.path.join(output, "anna.html"), os.path.join(output, "anna.png")
-    subprocess.run([program, "--html", page, os.path.join(FIXTURES, "anna")], check=True, timeout=30,
-                   stderr=subprocess.DEVNULL)
-    image = screenshot(chromium, page, picture, 2000)
-    days = fixture_days("anna")
-    check_calendar(calendar_cells(image), days)
-    areas = plot_areas(image)
-    expect(len(areas) == 2, "two line charts, found %d plot areas" % len(areas))
-    check_line_chart(image, areas[0], days, share, 100, "share right")
-    largest = max(speed(f) for record in days.values() for f in record.values() if speed(f) is not None)
-    check_line_chart(image, areas[1], days, speed, nice_top(largest), "questions a minute")
-    # The guides at 90 % and 75 %: dashes of their colours across the share chart.
-    box = areas[0]
-    for value, colour in ((90, GOOD), (75, FAIR)):
-        y = int(box[1] + INSET_Y + (PLOT_HEIGHT - 2 * INSET_Y) * (1 - value / 100))  # drawn on a pixel's middle
-        dashes = sum(1 for x in range(box[0], box[2]) if near(image.pixel(x, y), colour, 40))
-        expect(dashes > 150, "the %d %% guide: %d pixels" % (value, dashes))
-    # The table below the charts: dark text under the second chart.
-    text = sum(1 for y in range(areas[1][3] + 60, min(image.height, areas[1][3] + 400))
-               for x in range(40, 700, 2) if max(image.pixel(x, y)) < 100)
-    expect(text > 500, "the table under the charts")
+class ThePageInChromium(unittest.TestCase):
+    def setUp(self):
+        self.program, self.chromium = testing.argument(0), testing.argument(1, path=False)
+        self.output = testing.argument(2)
+        os.makedirs(self.output, exist_ok=True)
 
+    def test_one_child(self):
+        self.check_one_child(self.program, self.chromium, self.output)
 
-def check_class(program, chromium, output):
-    page, picture = os.path.join(output, "class.html"), os.path.join(output, "class.png")
-    subprocess.run([program, "--html", page] + [os.path.join(FIXTURES, n) for n in ("anna", "ben", "chloe")],
-                   check=True, timeout=30, stderr=subprocess.DEVNULL)
-    image = screenshot(chromium, page, picture, 4200)
-    # The overview first: a bar of 10 pixels' height per child and kind
-    # practised in the week, as long as the share is in percent.
-    cells = calendar_cells(image)
-    first_calendar = min(c[1] for c in cells)
-    bars = []
-    for colour in (GOOD, FAIR, POOR):
-        bars += [(b[1], b[0], b[2] - b[0] + 1, colour) for b in image.components(colour)
-                 if b[3] - b[1] + 1 == 10 and b[1] < first_calendar]
-    bars.sort()
-    expected = [(96, GOOD), (92, GOOD), (84, FAIR), (82, FAIR)]  # anna: add, mul; ben: add, sub
-    expect([(b[2], b[3]) for b in bars] == expected, "overview bars %r" % [(b[2], b[3]) for b in bars])
-    areas = plot_areas(image)
-    expect(len(areas) == 4, "two charts for anna and two for ben, found %d" % len(areas))
-    expect(bars[-1][0] < areas[0][1], "the overview before the children's sections")
-    # Each child's calendar: anna's cells above her charts, ben's between hers and his.
-    anna = [c for c in cells if c[1] < areas[0][1]]
-    ben = [c for c in cells if areas[1][1] < c[1] < areas[2][1]]
-    expect(len(anna) + len(ben) == len(cells), "calendar cells outside the calendars")
-    check_calendar(anna, fixture_days("anna"))
-    check_calendar(ben, fixture_days("ben"))
-    check_line_chart(image, areas[2], fixture_days("ben"), share, 100, "ben's share right")
+    def test_class(self):
+        self.check_class(self.program, self.chromium, self.output)
 
+    def check_calendar(self, cells, days):
+        first, last = min(days), max(days)
+        expected = []
+        day = first
+        while day <= last:
+            expected.append(day_colour(days[day]) if day in days else NO_DRILL)
+            day += timedelta(days=1)
+        cells = sorted(cells, key=lambda cell: (cell[0], cell[1]))
+        self.assertTrue(len(cells) == len(expected), "calendar: %d cells drawn, %d days from %s to %s"
+               % (len(cells), len(expected), first, last))
+        names = {GOOD: "good", FAIR: "fair", POOR: "poor", NO_DRILL: "no drill"}
+        for index, (cell, colour) in enumerate(zip(cells, expected)):
+            self.assertTrue(cell[2] == colour, "calendar: %s is %s, drawn %s" % (first + timedelta(days=index), names[colour],
+                                                                         names[cell[2]]))
+        # A day's cell stands in the row of its weekday, Monday at the top.
+        tops = sorted({cell[1] for cell in cells})
+        for index, cell in enumerate(cells):
+            weekday = (first + timedelta(days=index)).weekday()
+            self.assertTrue(tops.index(cell[1]) == weekday - (0 if len(tops) == 7 else min(d.weekday() for d in days)),
+                   "calendar: %s in the row of its weekday" % (first + timedelta(days=index)))
 
-def main():
-    program, chromium, output = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
-    os.makedirs(output, exist_ok=True)
-    failures = 0
-    for name, check in (("one_child", check_one_child), ("class", check_class)):
-        try:
-            check(program, chromium, output)
-            print("ok      %s" % name)
-        except Exception as error:
-            failures += 1
-            print("FAILED  %s: %s" % (name, error))
-    print("The pages and their screenshots: %s" % output)
-    print("%d passed, %d failed" % (2 - failures, failures))
-    return 1 if failures else 0
+    def check_line_chart(self, image, box, days, value_of, top_value, what):
+        """Each kind's points where the data puts them, in the kind's colour,
+        where no later kind's point covers them; and the kind's legend."""
+        left, top = box[0], box[1]
+        self.assertTrue((box[2] - left + 1, box[3] - top + 1) == (PLOT_WIDTH, PLOT_HEIGHT), "%s: plot area %r" % (what, box))
+        first, last = min(days), max(days)
+
+        def place(day, value):
+            x = left + INSET_X + (PLOT_WIDTH - 2 * INSET_X) * (day - first).days / (last - first).days
+            y = top + INSET_Y + (PLOT_HEIGHT - 2 * INSET_Y) * (1 - value / top_value)
+            return x, y
+
+        points = {}
+        for day, record in days.items():
+            for kind, figures in record.items():
+                value = value_of(figures)
+                if value is not None:
+                    points.setdefault(kind, []).append(place(day, value))
+        checked = 0
+        total = sum(len(places) for places in points.values())
+        for kind, places in points.items():
+            later = [p for k, ps in points.items() if k > kind for p in ps]
+            for x, y in places:
+                if any(abs(x - u) < 10 and abs(y - v) < 10 for u, v in later):
+                    continue
+                colour = image.pixel(round(x), round(y))
+                self.assertTrue(near(colour, KIND_COLOURS[kind]), "%s: %s point at (%.0f, %.0f) is %r"
+                       % (what, ["addition", "subtraction", "multiplication", "division"][kind], x, y, colour))
+                checked += 1
+            # The legend above the plot: the kind's colour there.
+            legend = [image.pixel(x, y) for y in range(top - 30, top - 8) for x in range(left, left + 600)]
+            self.assertTrue(any(near(c, KIND_COLOURS[kind], 4) for c in legend), "%s: legend of kind %d" % (what, kind))
+        self.assertTrue(checked >= 0.4 * total, "%s: only %d points of %d could be checked" % (what, checked, total))
+        # The axes' dates and numbers: dark text under and left of the plot area.
+        under = [image.pixel(x, y) for y in range(box[3] + 8, box[3] + 24) for x in range(left, box[2])]
+        self.assertTrue(sum(1 for c in under if max(c) < 140) > 100, "%s: dates under the time axis" % what)
+        beside = [image.pixel(x, y) for y in range(top, box[3]) for x in range(left - 50, left - 4)]
+        self.assertTrue(sum(1 for c in beside if max(c) < 140) > 50, "%s: numbers beside the value axis" % what)
+        return checked
+
+    def check_one_child(self, program, chromium, output):
+        page, picture = os.path.join(output, "anna.html"), os.path.join(output, "anna.png")
+        subprocess.run([program, "--html", page, os.path.join(FIXTURES, "anna")], check=True, timeout=30,
+                       stderr=subprocess.DEVNULL)
+        image = screenshot(chromium, page, picture, 2000)
+        days = fixture_days("anna")
+        self.check_calendar(calendar_cells(image), days)
+        areas = plot_areas(image)
+        self.assertTrue(len(areas) == 2, "two line charts, found %d plot areas" % len(areas))
+        self.check_line_chart(image, areas[0], days, share, 100, "share right")
+        largest = max(speed(f) for record in days.values() for f in record.values() if speed(f) is not None)
+        self.check_line_chart(image, areas[1], days, speed, nice_top(largest), "questions a minute")
+        # The guides at 90 % and 75 %: dashes of their colours across the share chart.
+        box = areas[0]
+        for value, colour in ((90, GOOD), (75, FAIR)):
+            y = int(box[1] + INSET_Y + (PLOT_HEIGHT - 2 * INSET_Y) * (1 - value / 100))  # drawn on a pixel's middle
+            dashes = sum(1 for x in range(box[0], box[2]) if near(image.pixel(x, y), colour, 40))
+            self.assertTrue(dashes > 150, "the %d %% guide: %d pixels" % (value, dashes))
+        # The table below the charts: dark text under the second chart.
+        text = sum(1 for y in range(areas[1][3] + 60, min(image.height, areas[1][3] + 400))
+                   for x in range(40, 700, 2) if max(image.pixel(x, y)) < 100)
+        self.assertTrue(text > 500, "the table under the charts")
+
+    def check_class(self, program, chromium, output):
+        page, picture = os.path.join(output, "class.html"), os.path.join(output, "class.png")
+        subprocess.run([program, "--html", page] + [os.path.join(FIXTURES, n) for n in ("anna", "ben", "chloe")],
+                       check=True, timeout=30, stderr=subprocess.DEVNULL)
+        image = screenshot(chromium, page, picture, 4200)
+        # The overview first: a bar of 10 pixels' height per child and kind
+        # practised in the week, as long as the share is in percent.
+        cells = calendar_cells(image)
+        first_calendar = min(c[1] for c in cells)
+        bars = []
+        for colour in (GOOD, FAIR, POOR):
+            bars += [(b[1], b[0], b[2] - b[0] + 1, colour) for b in image.components(colour)
+                     if b[3] - b[1] + 1 == 10 and b[1] < first_calendar]
+        bars.sort()
+        expected = [(96, GOOD), (92, GOOD), (84, FAIR), (82, FAIR)]  # anna: add, mul; ben: add, sub
+        self.assertTrue([(b[2], b[3]) for b in bars] == expected, "overview bars %r" % [(b[2], b[3]) for b in bars])
+        areas = plot_areas(image)
+        self.assertTrue(len(areas) == 4, "two charts for anna and two for ben, found %d" % len(areas))
+        self.assertTrue(bars[-1][0] < areas[0][1], "the overview before the children's sections")
+        # Each child's calendar: anna's cells above her charts, ben's between hers and his.
+        anna = [c for c in cells if c[1] < areas[0][1]]
+        ben = [c for c in cells if areas[1][1] < c[1] < areas[2][1]]
+        self.assertTrue(len(anna) + len(ben) == len(cells), "calendar cells outside the calendars")
+        self.check_calendar(anna, fixture_days("anna"))
+        self.check_calendar(ben, fixture_days("ben"))
+        self.check_line_chart(image, areas[2], fixture_days("ben"), share, 100, "ben's share right")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    testing.main("PATH-TO-talvek-report", "PATH-TO-chromium", "OUTPUT-DIR")
