@@ -47,9 +47,6 @@ class PlayDirectory:
     def names(self):
         return sorted(os.listdir(self.dir))
 
-    def snapshot(self):
-        return snapshot(self.dir)
-
     def remove(self):
         for root, dirs, _ in os.walk(self.root):
             for name in dirs:
