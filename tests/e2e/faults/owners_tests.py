@@ -30,7 +30,7 @@ def owner(path):
 
 
 def needs_root(test):
-    return unittest.skipUnless(os.geteuid() == 0, "needs root")(test)
+    return unittest.skipUnless(os.geteuid() == 0, "needs root: the parent runs as root, the child as nobody")(test)
 
 
 class Owners(FaultTest):

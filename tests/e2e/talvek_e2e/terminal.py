@@ -247,13 +247,13 @@ class Terminal:
                                      % (self.process.returncode, describe, self.tail()))
             time.sleep(0.02)
 
-    def wait_for(self, text, timeout_s=WAIT_S):
+    def wait_for(self, text, timeout_s=WAIT_S, mode=None):
         """Until the text has come after what earlier waits saw, then until
-        the program waits."""
+        the program waits (for a "key" or a "line" when the mode is named)."""
         expected = text.encode() if isinstance(text, str) else text
         self.wait_until(repr(text), lambda: self.output.find(expected, self.seen) >= 0, timeout_s)
         self.seen = self.output.find(expected, self.seen) + len(expected)
-        self.wait_until_waiting()
+        self.wait_until_waiting(mode)
 
     def wait_until_shown(self, text, timeout_s=WAIT_S):
         """Until the screen shows the text (blanks as written count)."""
@@ -291,16 +291,14 @@ class Terminal:
     def key(self, prompt, keys):
         """Waits for the prompt and the program's wait for a key, then types
         the keys; returns the screen as it was before them."""
-        self.wait_for(prompt)
-        self.wait_until_waiting("key")
+        self.wait_for(prompt, mode="key")
         seen = self.screen.text()
         self.type(keys)
         return seen
 
     def line(self, prompt, typed):
         """Waits for the prompt and the program's wait for a line, then types."""
-        self.wait_for(prompt)
-        self.wait_until_waiting("line")
+        self.wait_for(prompt, mode="line")
         seen = self.screen.text()
         self.type(typed)
         return seen
