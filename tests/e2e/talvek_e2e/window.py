@@ -61,10 +61,11 @@ def parse_ppm(data):
     return width, height, rgb
 
 
-def grab(x_server, window="root"):
+def grab(x_server, window="root", timeout_s=10):
     """(width, height, rgb) of the window (or the whole screen) now, or None
-    when it cannot be read (it closed)."""
-    taken = x_server.run("import", "-window", str(window), "-depth", "8", "ppm:-", timeout_s=10)
+    when it cannot be read (it closed, or import did not end in time: it
+    waits for ever on a window that closes under it)."""
+    taken = x_server.run("import", "-window", str(window), "-depth", "8", "ppm:-", timeout_s=timeout_s)
     if taken is None or taken.returncode != 0 or not taken.stdout.startswith(b"P6"):
         return None
     return parse_ppm(taken.stdout)
@@ -86,7 +87,7 @@ class Window:
 
     def screenshot(self):
         """The window's contents now, or None when they cannot be read."""
-        taken = grab(self.x_server, self.id)
+        taken = grab(self.x_server, self.id, timeout_s=5)
         return Screenshot(*taken) if taken else None
 
     def title(self):
