@@ -1,7 +1,7 @@
-"""The drill screen as the program draws it, read from the C++ sources that
-define it (src/graphics/drill_screen.h and .cpp, src/platform/graph.h), so
-that a change of the layout or the palette changes what the tests expect. A
-name that is no longer found stops the tests with its name."""
+"""The drill screen as the program draws it, read from the C++ headers that
+define it (src/graphics/drill_screen.h, src/platform/graph.h), so that a
+change of the layout or the palette changes what the tests expect. A name
+that is no longer found stops the tests with its name."""
 
 import os
 import re
@@ -23,7 +23,6 @@ def _found(pattern, text, what):
 
 _HEADER = _read("graphics/drill_screen.h")
 _GRAPH = _read("platform/graph.h")
-_PALETTE_SOURCE = _read("graphics/drill_screen.cpp")
 
 
 def _numbers(text):
@@ -42,7 +41,7 @@ SCREEN_WIDTH = int(_found(r"ScreenWidth = (\d+);", _GRAPH, "ScreenWidth").group(
 SCREEN_HEIGHT = int(_found(r"ScreenHeight = (\d+);", _GRAPH, "ScreenHeight").group(1))
 
 # The 16 colours (red, green, blue, 0 to 63) as the drill programs them.
-_table = _found(r"const PaletteTable DrillPalette\{\{(.*?)\}\};", _PALETTE_SOURCE, "DrillPalette").group(1)
+_table = _found(r"PaletteTable DrillPalette\{\{(.*?)\}\};", _HEADER, "DrillPalette").group(1)
 PALETTE = [tuple(int(n) for n in entry) for entry in re.findall(r"\{(\d+),\s*(\d+),\s*(\d+)\}", _table)]
 if len(PALETTE) != 16:
     raise AssertionError("DrillPalette has %d entries, not 16" % len(PALETTE))
