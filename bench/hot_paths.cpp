@@ -18,7 +18,7 @@
 #include "graphics/bitmap_font.h"
 #include "graphics/text_renderer.h"
 #include "platform/graph.h"
-#include "platform/indexed_screen.h"
+#include "platform/shared/indexed_screen.h"
 
 namespace {
 

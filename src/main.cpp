@@ -1,7 +1,7 @@
 // talvek: an arithmetic flash-card drill.
 #include "core/startup.h"
 #include "platform/command_line.h"
-#include "platform/posix/platform_start.h"
+#include "platform/platform_start.h"
 #include "platform/window_library.h"
 
 int main(int argc, char** argv) {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fake/fake_platform.h"
-#include "platform/builtin_font.h"
 #include "platform/graph.h"
-#include "platform/indexed_screen.h"
+#include "platform/shared/builtin_font.h"
+#include "platform/shared/indexed_screen.h"
 
 namespace {
 

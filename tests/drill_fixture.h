@@ -18,10 +18,10 @@
 #include "clock/answer_entry.h"
 #include "fake/fake_platform.h"
 #include "graphics/drill_screen.h"
-#include "platform/builtin_font.h"
 #include "platform/exit.h"
 #include "platform/graph.h"
-#include "platform/indexed_screen.h"
+#include "platform/shared/builtin_font.h"
+#include "platform/shared/indexed_screen.h"
 
 namespace drill_fixture {
 

@@ -13,7 +13,7 @@
 #include "fake/fake_platform.h"
 #include "graphics/drill_screen.h"
 #include "platform/exit.h"
-#include "platform/indexed_screen.h"
+#include "platform/shared/indexed_screen.h"
 
 namespace {
 

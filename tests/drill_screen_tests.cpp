@@ -14,7 +14,7 @@
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
 #include "platform/graph.h"
-#include "platform/indexed_screen.h"
+#include "platform/shared/indexed_screen.h"
 
 namespace {
 

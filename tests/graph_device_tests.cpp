@@ -2,7 +2,7 @@
 
 #include "fake/fake_platform.h"
 #include "platform/graph.h"
-#include "platform/indexed_screen.h"
+#include "platform/shared/indexed_screen.h"
 
 TEST(GraphicsDevice, DrawingOnAScreenThatDidNotOpenEndsTheProgram) {
   ResetFakeAndProgramState();

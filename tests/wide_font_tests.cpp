@@ -16,7 +16,7 @@
 #include "fake/fake_platform.h"
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
-#include "platform/indexed_screen.h"
+#include "platform/shared/indexed_screen.h"
 
 namespace {
 

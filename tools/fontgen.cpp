@@ -185,7 +185,7 @@ int MakeBuiltinSource(const std::string& outlinePath, int pixelSize, int baselin
          << "//   cmake --build BUILD --target builtin_font_source\n"
          << "// which runs\n"
          << "//   " << command << "\n"
-         << "#include \"platform/builtin_font.h\"\n\n"
+         << "#include \"platform/shared/builtin_font.h\"\n\n"
          << "#include <array>\n\n"
          << "namespace {\n\n"
          << "constexpr int FirstGlyphCode = 32;\n"
@@ -249,8 +249,10 @@ int main(int argc, char** argv) {
     const int extra = std::stoi(argv[4]);
     if (mode == "font") return MakeFontFile(argv[2], size, extra, argv[5]);
     if (mode == "builtin") {
+      // The output's path on a line of its own, so the comment stays within
+      // the line length.
       const std::string command =
-          std::string("tools/fontgen builtin ") + argv[2] + " " + argv[3] + " " + argv[4] + " " + argv[5];
+          std::string("tools/fontgen builtin ") + argv[2] + " " + argv[3] + " " + argv[4] + "\n//     " + argv[5];
       return MakeBuiltinSource(argv[2], size, extra, argv[5], command);
     }
     return Usage();

@@ -19,9 +19,9 @@
 #include "platform/console.h"
 #include "platform/data_files.h"
 #include "platform/exit.h"
-#include "platform/indexed_screen.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "platform/shared/indexed_screen.h"
 #include "platform/sound.h"
 #include "platform/window_title.h"
 

@@ -19,12 +19,12 @@
 #include <string>
 
 #include "platform/exit.h"
-#include "platform/indexed_screen.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_library.h"
-#include "platform/sdl/sdl_services.h"
+#include "platform/sdl/sdl_start.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/shared/indexed_screen.h"
 #include "platform/term/terminal.h"
 #include "platform/window_title.h"
 

@@ -7,7 +7,7 @@
 // program is stopped, and going on puts the program's mode back only in the
 // foreground. A write beyond a file-size limit or into a closed pipe fails as
 // a write instead of killing the program.
-#include "platform/posix/platform_start.h"
+#include "platform/platform_start.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/builtin_font.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/graph.h"
-#include "platform/indexed_screen.h"
+#include "platform/shared/builtin_font.h"
+#include "platform/shared/indexed_screen.h"
 
 const BgiDriver EgaVgaDriver{"EGAVGA"};
 

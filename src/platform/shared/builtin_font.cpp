@@ -10,8 +10,9 @@
 // regenerate with
 //   cmake --build BUILD --target builtin_font_source
 // which runs
-//   tools/fontgen builtin /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf 10 7 src/platform/builtin_font.cpp
-#include "platform/builtin_font.h"
+//   tools/fontgen builtin /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf 10 7
+//     src/platform/shared/builtin_font.cpp
+#include "platform/shared/builtin_font.h"
 
 #include <array>
 

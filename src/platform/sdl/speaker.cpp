@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/platform_start.h"
+#include "platform/platform_start.h"
 #include "platform/sdl/sdl_library.h"
-#include "platform/sdl/sdl_services.h"
+#include "platform/sdl/sdl_start.h"
 #include "platform/sdl/tone_placement.h"
 #include "platform/sdl/window.h"
 
