@@ -8,7 +8,8 @@ inline constexpr int ExitEndOfInput = 1;
 inline constexpr int ExitInterruptBase = 128;  // plus the signal number
 inline constexpr int ExitWindowClosed = 130;   // the drill window closed, as Ctrl+C
 
-// Restores the terminal, closes the window and ends with that code.
+// Restores the terminal, closes the window (an open one goes with the
+// process) and ends with that code.
 [[noreturn]] void ExitProgram(int code);
 
 // A step that a stop from outside cannot split: the drill's close (settings

@@ -21,6 +21,7 @@
 #include "platform/exit.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "platform/shared/graphics_window.h"
 #include "platform/shared/indexed_screen.h"
 #include "platform/sound.h"
 #include "platform/window_title.h"

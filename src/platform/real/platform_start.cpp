@@ -21,6 +21,7 @@
 #include <cstdio>
 
 #include "platform/exit.h"
+#include "platform/real/held_stops.h"
 #include "platform/term/terminal.h"
 #include "platform/term/terminal_state.h"
 

@@ -3,7 +3,7 @@
 // placed at that point inside the next block of samples, so a tone lasts as
 // long as the pause that held it, whatever the block size; the wave's phase
 // runs on across changes, so notes follow each other with no gap or click.
-#include "platform/sound.h"
+#include "platform/sdl/speaker.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,11 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform_start.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/tone_placement.h"
-#include "platform/sdl/window.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -153,18 +152,6 @@ void Sound(int tone_hz) {
 
 void NoSound() {
   if (speaker.device && speaker.requested_hz != 0) ChangeTone(0);
-}
-
-void Delay(int pause_ms) {
-  if (pause_ms <= 0) return;
-  if (!WindowIsOpen()) {
-    // The closing tune's notes: a stop that waits for the close to be done
-    // cuts them short.
-    PauseUnlessStopWaits(pause_ms);
-    return;
-  }
-  // Keys pressed meanwhile stay queued; the drill decides what becomes of them.
-  ServeWindowFor(pause_ms, false);
 }
 
 void CloseSpeaker() {

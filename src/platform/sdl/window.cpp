@@ -4,7 +4,6 @@
 // closed as a stop from outside.
 #include "platform/sdl/window.h"
 
-#include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -25,7 +24,6 @@
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/shared/indexed_screen.h"
-#include "platform/term/terminal.h"
 #include "platform/window_title.h"
 
 // The key table speaks SDL's numbers.
@@ -255,23 +253,6 @@ void HandleWaitingEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-}  // namespace
-
-void SetSdlHints() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
-
-bool WithErrorStreamSilenced(bool (*step)()) {
-  const int errorStream = dup(STDERR_FILENO);
-  const int nowhere = open("/dev/null", O_WRONLY);
-  const bool silenced = errorStream >= 0 && nowhere >= 0 && dup2(nowhere, STDERR_FILENO) >= 0;
-  const bool done = step();
-  if (silenced) dup2(errorStream, STDERR_FILENO);
-  if (errorStream >= 0) close(errorStream);
-  if (nowhere >= 0) close(nowhere);
-  return done;
-}
-
-namespace {
-
 // A fault inside the libraries while the display starts (SDL 2.26 crashes on
 // a Wayland compositor without a seat) ends the attempt, not the program
 // unannounced: the drill then stops with the no-window lines, before it has
@@ -340,7 +321,7 @@ constexpr const char* DisplayFaulted = "No window could be opened: the display f
 
 }  // namespace
 
-bool OpenGraphicsWindow(std::string& whyNot) {
+bool OpenDrillWindow(std::string& whyNot) {
   if (drill.window) return true;
   std::string notLoaded;
   if (!LoadSdlLibrary(notLoaded)) {
@@ -394,11 +375,10 @@ bool OpenGraphicsWindow(std::string& whyNot) {
   drill.limitsSet = false;
   drill.keys.clear();
   drill.keyState = {};
-  StartIgnoringTerminalKeys();  // the window has the keys now
   return true;
 }
 
-void CloseGraphicsWindow() {
+void CloseDrillWindow() {
   if (!drill.window) return;
   if (drill.conversion) SDL_FreeSurface(drill.conversion);
   drill.conversion = nullptr;
@@ -407,7 +387,6 @@ void CloseGraphicsWindow() {
   drill.keys.clear();  // keys from now on come from the terminal
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  StopIgnoringTerminalKeys();  // what was typed there meanwhile is gone
 }
 
 bool WindowIsOpen() { return drill.window != nullptr; }
@@ -461,13 +440,4 @@ uint8_t WindowReadKey() {
 bool WindowWaitForKey(int timeout_ms) {
   ServeWindowFor(timeout_ms, true);
   return !drill.keys.empty();
-}
-
-void ShutdownWindowAndSound() {
-  CloseSpeaker();
-  // A window still open here is a stop from outside (a drill's own close
-  // closes it first). Its display connection ends with the process; tearing
-  // SDL's video down now would race the answer SDL is still sending to a
-  // close request, and Xlib ends the process with code 1 on the error that
-  // race produces.
 }

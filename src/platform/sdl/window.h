@@ -1,10 +1,20 @@
 #pragma once
-// The SDL window backend's keyboard and shutdown, for the real keyboard
-// dispatch and the exit.
+// The drill window, for the real platform: its opening and closing, its keys
+// and its upkeep.
 #include <cstdint>
+#include <string>
+
+// False when no window can be had, with the reason in plain words; closing a
+// window that is not open does nothing.
+bool OpenDrillWindow(std::string& whyNot);
+void CloseDrillWindow();
 
 bool WindowIsOpen();
 bool WindowKeyPressed();
 uint8_t WindowReadKey();
 bool WindowWaitForKey(int timeout_ms);
-void ShutdownWindowAndSound();  // safe to call twice
+
+// Keeps the open window alive for up to wait_ms: sleeps until an event comes,
+// handles every waiting event, presents the screen when it changed. With
+// stopAtKey it returns as soon as a key is queued.
+void ServeWindowFor(int wait_ms, bool stopAtKey);

@@ -1,5 +1,5 @@
-// The graphics services over the indexed screen. The device that shows the
-// screen (a window, or the test platform) only opens, closes and presents.
+// The graphics services over the indexed screen. The window that shows the
+// screen (graphics_window.h) only opens, closes and presents.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -8,20 +8,20 @@
 #include "platform/exit.h"
 #include "platform/graph.h"
 #include "platform/shared/builtin_font.h"
+#include "platform/shared/graphics_window.h"
 #include "platform/shared/indexed_screen.h"
 
 const BgiDriver EgaVgaDriver{"EGAVGA"};
 
 namespace {
 
-std::string whyNotOpen;
-
 // Every drawing or palette operation on a screen that did not open ends the
 // program, as the graphics interface did.
 void RequireOpenScreen() {
-  if (TheScreen().open) return;
+  const IndexedScreen& screen = TheScreen();
+  if (screen.open) return;
   WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
-  if (!whyNotOpen.empty()) WriteLine(whyNotOpen);
+  if (!screen.whyNotOpen.empty()) WriteLine(screen.whyNotOpen);
   ExitProgram(ExitGraphicsNotInitialized);
 }
 
@@ -33,21 +33,12 @@ void Plot(IndexedScreen& screen, int x, int y, int colour) {
 
 }  // namespace
 
-IndexedScreen& TheScreen() {
-  static IndexedScreen screen;
-  return screen;
-}
-
-RgbRegister ShownColour(const IndexedScreen& screen, int colour) {
-  return screen.registers[screen.paletteMap[static_cast<std::size_t>(colour & 15)] & 15];
-}
-
 int RegisterBGIdriver(const BgiDriver& driver) { return &driver == &EgaVgaDriver ? 0 : -1; }
 
 void InitGraph(int /*driver*/, int /*mode*/, std::string_view /*driverPath*/) {
   IndexedScreen& screen = TheScreen();
   if (screen.open) return;
-  whyNotOpen.clear();
+  screen.whyNotOpen.clear();
   // The power-on state, set in place: a fresh record would be built on the
   // stack first and copied, its framebuffer and all.
   screen.pixels.fill(0);
@@ -56,7 +47,7 @@ void InitGraph(int /*driver*/, int /*mode*/, std::string_view /*driverPath*/) {
   for (int i = 0; i < 16; ++i) screen.paletteMap[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
   screen.drawColour = screen.fillColour = 15;
   screen.dirty = true;
-  screen.open = OpenGraphicsWindow(whyNotOpen);
+  screen.open = OpenGraphicsWindow(screen.whyNotOpen);
 }
 
 void CloseGraph() {

@@ -1,7 +1,7 @@
 #pragma once
-// The state behind the graphics services, shared by the window backend and
-// the test platform: the colour-index framebuffer, the 16 colour registers
-// (6-bit red, green, blue) and the palette map from drawing colour to register.
+// The state behind the graphics services, which the window that shows it
+// reads: the colour-index framebuffer, the 16 colour registers (6-bit red,
+// green, blue) and the palette map from drawing colour to register.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,7 +19,8 @@ struct IndexedScreen {
   std::array<uint8_t, 16> paletteMap{};  // drawing colour -> register
   int drawColour = 15;
   int fillColour = 15;
-  bool dirty = true;  // something changed since the last present
+  bool dirty = true;       // something changed since the last present
+  std::string whyNotOpen;  // why the last InitGraph found no window, for the error report
 };
 
 // The colour index of one pixel; (x, y) must lie on the screen.
@@ -35,9 +36,3 @@ IndexedScreen& TheScreen();
 
 // The colour a drawing colour shows now, through the map and the registers.
 RgbRegister ShownColour(const IndexedScreen& screen, int colour);
-
-// Opens or closes the real device; provided by the window backend or the test
-// platform. OpenGraphicsWindow returns false when no window can be had, with
-// a reason in plain words.
-bool OpenGraphicsWindow(std::string& whyNot);
-void CloseGraphicsWindow();

@@ -1,5 +1,5 @@
-// The stops shared by every backend: the run-time error report, the drill
-// window closed and the end of keyboard input.
+// The stops that say on the console why the program ends: the run-time error
+// report and the drill window closed.
 #include <cstdio>
 #include <string>
 
@@ -19,10 +19,4 @@ void StopAtWindowClosed() {
   WriteLine();
   WriteLine("Drill stopped: its window was closed, and nothing was recorded.");
   ExitProgram(ExitWindowClosed);
-}
-
-void StopAtEndOfInput() {
-  std::fflush(stdout);  // what the console wrote comes before the line
-  std::fputs("talvek: the keyboard input has ended\n", stderr);
-  ExitProgram(ExitEndOfInput);
 }
