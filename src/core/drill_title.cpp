@@ -6,12 +6,7 @@
 #include "core/settings.h"
 #include "platform/window_title.h"
 
-namespace {
-
-// What the title last set says: that the time is up, or not.
 bool titleSaysTimeUp = false;
-
-}  // namespace
 
 bool DrillTimeIsUp() { return elapsed.minutes >= settings.durationMinutes; }
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// What the title last set says: that the time is up, or not.
+extern bool titleSaysTimeUp;
+
 // The drill loop's time check: the minutes of Elapsed have reached the
 // drill's length. After the next right answer the drill then ends.
 bool DrillTimeIsUp();

@@ -9,13 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "clock/answer_entry.h"
-#include "clock/elapsed_clock.h"
-#include "core/drill_state.h"
-#include "core/operation.h"
-#include "core/settings.h"
+#include "core/program_state.h"
 #include "core/startup.h"
-#include "graphics/bitmap_font.h"
 #include "platform/console.h"
 #include "platform/data_files.h"
 #include "platform/exit.h"
@@ -52,17 +47,8 @@ FakePlatform& Fake() {
 
 void ResetFakeAndProgramState() {
   Fake() = FakePlatform{};
-  settings = Settings{};
-  operationTally = OperationTally{};
-  drillState = DrillState{};
-  startStamp = ClockStamp{};
-  currentStamp = ClockStamp{};
-  elapsed = Elapsed{};
-  bitmapFont = BitmapFont{};
-  FontColour = 0;
-  FontSpacing = 0;
-  clockDisplay = ClockDisplay{};
-  TheScreen() = IndexedScreen{};
+  TheScreen() = IndexedScreen{};  // the screen this platform shows
+  ResetProgramState();
 }
 
 bool FakeWindowOpen() { return fake().windowOpens > fake().windowCloses; }

@@ -97,7 +97,8 @@ struct FakePlatform {
 
 FakePlatform& Fake();
 
-// A fresh fake and fresh program-wide state, as at the start of a run.
+// A fresh fake and its screen, and the program's state as at its start
+// (ResetProgramState).
 void ResetFakeAndProgramState();
 
 // Sets the clock to that date and time of day.
