@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks that the includes of src/ follow the layers, which depend one way:
+# the program is written against the platform's interfaces, and the backends
+# implement them.
+#
+#   the program (core/ screens/ results/ graphics/ clock/, main.cpp)
+#                     the platform's interfaces (src/platform/*.h) only
+#   src/platform/*.h  other interfaces only; the folder holds no .cpp
+#   shared/           the interfaces and shared/
+#   sdl/ term/ posix/ the interfaces, shared/ and their own folder
+#   real/             the interfaces, shared/ and the backends it joins
+#
+# and no platform file includes the program's. Prints each include that breaks
+# a rule and exits 1 when there is one. CTest runs it (platform_layers).
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$top/src"
+
+program_folders=(core screens results graphics clock)
+backend_folders=(sdl term posix)
+
+# The layer of a file of src/, or of an include written as "folder/...".
+layer_of() {
+  case $1 in
+    platform/*/*) local rest=${1#platform/}; echo "${rest%%/*}" ;;
+    platform/*) echo interface ;;
+    main.cpp) echo program ;;
+    *) local folder=${1%%/*}; for f in "${program_folders[@]}"; do [[ $folder == "$f" ]] && echo program && return; done
+       echo "other:$folder" ;;
+  esac
+}
+
+allowed() { # FROM_LAYER TO_LAYER
+  local from=$1 to=$2
+  [[ $from == "$to" ]] && return 0
+  case $from in
+    program) [[ $to == interface ]] ;;
+    interface) return 1 ;;
+    shared) [[ $to == interface ]] ;;
+    sdl | term | posix) [[ $to == interface || $to == shared ]] ;;
+    real) [[ $to == interface || $to == shared || " ${backend_folders[*]} " == *" $to "* ]] ;;
+    *) return 0 ;;
+  esac
+}
+
+broken=0
+while IFS= read -r file; do
+  from=$(layer_of "$file")
+  while IFS= read -r included; do
+    to=$(layer_of "$included")
+    if ! allowed "$from" "$to"; then
+      echo "src/$file ($from) includes \"$included\" ($to)"
+      broken=1
+    fi
+  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(find main.cpp "${program_folders[@]}" platform -name '*.cpp' -o -name '*.h' | sort)
+
+for file in platform/*.cpp; do
+  [[ -e $file ]] || continue
+  echo "src/$file: src/platform/ holds the interfaces only; code goes into a folder of its layer"
+  broken=1
+done
+
+if ((broken)); then
+  echo "check_layers: the includes above go against the layers (scripts/check_layers.sh says which way they run)" >&2
+  exit 1
+fi
+echo "check_layers: every include of src/ follows the layers"
