@@ -15,13 +15,18 @@ const BgiDriver EgaVgaDriver{"EGAVGA"};
 
 namespace {
 
+// Why the last InitGraph found no window, for the error report. Kept apart
+// from the screen's record so that the record stays constant-initialized and
+// TheScreen needs no guard for its first use.
+std::string whyNotOpen;
+
 // Every drawing or palette operation on a screen that did not open ends the
 // program, as the graphics interface did.
 void RequireOpenScreen() {
   const IndexedScreen& screen = TheScreen();
   if (screen.open) return;
   WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
-  if (!screen.whyNotOpen.empty()) WriteLine(screen.whyNotOpen);
+  if (!whyNotOpen.empty()) WriteLine(whyNotOpen);
   ExitProgram(ExitGraphicsNotInitialized);
 }
 
@@ -38,7 +43,7 @@ int RegisterBGIdriver(const BgiDriver& driver) { return &driver == &EgaVgaDriver
 void InitGraph(int /*driver*/, int /*mode*/, std::string_view /*driverPath*/) {
   IndexedScreen& screen = TheScreen();
   if (screen.open) return;
-  screen.whyNotOpen.clear();
+  whyNotOpen.clear();
   // The power-on state, set in place: a fresh record would be built on the
   // stack first and copied, its framebuffer and all.
   screen.pixels.fill(0);
@@ -47,7 +52,7 @@ void InitGraph(int /*driver*/, int /*mode*/, std::string_view /*driverPath*/) {
   for (int i = 0; i < 16; ++i) screen.paletteMap[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
   screen.drawColour = screen.fillColour = 15;
   screen.dirty = true;
-  screen.open = OpenGraphicsWindow(screen.whyNotOpen);
+  screen.open = OpenGraphicsWindow(whyNotOpen);
 }
 
 void CloseGraph() {

@@ -4,7 +4,6 @@
 // green, blue) and the palette map from drawing colour to register.
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "platform/graph.h"
 
@@ -19,8 +18,7 @@ struct IndexedScreen {
   std::array<uint8_t, 16> paletteMap{};  // drawing colour -> register
   int drawColour = 15;
   int fillColour = 15;
-  bool dirty = true;       // something changed since the last present
-  std::string whyNotOpen;  // why the last InitGraph found no window, for the error report
+  bool dirty = true;  // something changed since the last present
 };
 
 // The colour index of one pixel; (x, y) must lie on the screen.
