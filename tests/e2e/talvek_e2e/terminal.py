@@ -320,11 +320,20 @@ class Terminal:
         return self.process.returncode
 
     def _drain(self):
-        """Until the reader has taken what is left in the terminal."""
-        last = -1
-        while len(self.output) != last:
+        """Until the reader has taken what is left in the terminal: nothing
+        more to read there, and nothing more added for a moment. A busy
+        machine may keep the reader waiting, so quiet alone is not enough."""
+        deadline = time.monotonic() + WAIT_S
+        while time.monotonic() < deadline and self._reader.is_alive():
             last = len(self.output)
+            master = self.master
+            try:
+                pending = master is not None and bool(select.select([master], [], [], 0)[0])
+            except (OSError, ValueError):  # the master closed meanwhile
+                pending = False
             time.sleep(0.05)
+            if not pending and len(self.output) == last:
+                return
 
     def hang_up(self):
         """Closes the terminal's other end, as closing a terminal's window does:
