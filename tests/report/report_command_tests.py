@@ -20,6 +20,7 @@ sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from talvek_e2e import testing  # noqa: E402
+from talvek_e2e.play import remove_tree  # noqa: E402
 from talvek_e2e.terminal import Terminal  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -84,13 +85,7 @@ class TheCommand(unittest.TestCase):
                 shutil.copytree(os.path.join(FIXTURES, child), os.path.join(self.work, child))
 
     def remove_work(self):
-        for directory, folders, _ in os.walk(self.work):
-            for folder in folders:
-                try:
-                    os.chmod(os.path.join(directory, folder), 0o755)
-                except OSError:
-                    pass
-        shutil.rmtree(self.work, ignore_errors=True)
+        remove_tree(self.work)
 
     def test_table_through_a_pipe_is_plain_ascii(self):
         program, work = self.program, self.work

@@ -28,7 +28,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from talvek_e2e import WAIT_S, layout, testing  # noqa: E402
+from talvek_e2e import WAIT_S, end_process, layout, testing  # noqa: E402
 from talvek_e2e.play import PlayDirectory  # noqa: E402
 from talvek_e2e.sound import disk_audio  # noqa: E402
 from talvek_e2e.terminal import Terminal  # noqa: E402
@@ -88,13 +88,7 @@ class Weston:
             return f.read().decode("utf-8", "replace")[-2000:]
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self.log.close()
 
 

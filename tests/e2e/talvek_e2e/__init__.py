@@ -18,6 +18,20 @@ Only Debian's packages: Python's standard library and python3-pyte; the X
 tools Xvfb, xdotool, xprop, setxkbmap and ImageMagick's import.
 """
 
+import subprocess
+
 # What the machine may take, at most, to start a server, show a window, print
 # a prompt or end the program: generous, since other tests run beside these.
 WAIT_S = 60
+
+
+def end_process(process, grace_s=10):
+    """Ends a helper process (a server, a compositor): asked first, then
+    killed if it does not end within the grace time."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace_s)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()

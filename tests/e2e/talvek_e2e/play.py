@@ -48,13 +48,18 @@ class PlayDirectory:
         return sorted(os.listdir(self.dir))
 
     def remove(self):
-        for root, dirs, _ in os.walk(self.root):
-            for name in dirs:
-                try:
-                    os.chmod(os.path.join(root, name), 0o755)
-                except OSError:
-                    pass
-        shutil.rmtree(self.root, ignore_errors=True)
+        remove_tree(self.root)
+
+
+def remove_tree(top):
+    """Removes a tree, folders a test closed to writing included."""
+    for root, dirs, _ in os.walk(top):
+        for name in dirs:
+            try:
+                os.chmod(os.path.join(root, name), 0o755)
+            except OSError:
+                pass
+    shutil.rmtree(top, ignore_errors=True)
 
 
 def snapshot(directory):

@@ -8,7 +8,7 @@ import select
 import subprocess
 import time
 
-from . import WAIT_S
+from . import WAIT_S, end_process
 
 
 class XServer:
@@ -58,10 +58,4 @@ class XServer:
             raise AssertionError("the layout is not %s:\n%s" % (layout, query.stdout.decode()))
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
