@@ -29,18 +29,7 @@ constexpr int64_t Start_ms = 10 * 3600 * 1000;
 // stamped at 10:00:00.00.
 struct AnswerEntryTest : ::testing::Test {
   TempDirectory directory;
-  void SetUp() override {
-    ResetFakeAndProgramState();
-    WriteFixtureFont();
-    SetFakeClock(2026, 12, 22, 10, 0, 0);
-    MarkStart();
-    OpenDrillScreen();
-    ResetClockDisplay();
-    drillState.questionText = Question;
-    drillState.questionColour = QuestionColour;
-    FontColour = QuestionColour;
-    DrawText(DrillLayout::QuestionStart.x, DrillLayout::QuestionStart.y, Question);
-  }
+  void SetUp() override { AskOnAFreshDrillScreen(FontFileBytes(), Question, QuestionColour); }
 };
 
 // The question with this echo after it, over the white box.

@@ -16,8 +16,11 @@
 #include <utility>
 
 #include "clock/answer_entry.h"
+#include "clock/elapsed_clock.h"
+#include "core/drill_state.h"
 #include "fake/fake_platform.h"
 #include "graphics/drill_screen.h"
+#include "graphics/text_renderer.h"
 #include "platform/exit.h"
 #include "platform/graph.h"
 #include "platform/shared/builtin_font.h"
@@ -60,6 +63,22 @@ inline std::string FontFileBytes() {
 }
 
 inline void WriteFixtureFont() { WriteFileBytes("TALVEK.FNT", FontFileBytes()); }
+
+// What the answer entry finds when a question is asked: a fresh drill screen
+// opened with the given font file at 10:00, the clock started, the question
+// drawn in its colour.
+inline void AskOnAFreshDrillScreen(const std::string& fontFileBytes, const char* question, int colour) {
+  ResetFakeAndProgramState();
+  WriteFileBytes("TALVEK.FNT", fontFileBytes);
+  SetFakeClock(2026, 12, 22, 10, 0, 0);
+  MarkStart();
+  OpenDrillScreen();
+  ResetClockDisplay();
+  drillState.questionText = question;
+  drillState.questionColour = colour;
+  FontColour = colour;
+  DrawText(DrillLayout::QuestionStart.x, DrillLayout::QuestionStart.y, question);
+}
 
 // ReadAnswer's value, or nothing when the scripted keys ran out first (the
 // screen then shows the entry as it stood).

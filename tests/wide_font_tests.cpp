@@ -52,18 +52,7 @@ using Pixels = std::array<uint8_t, ScreenWidth * ScreenHeight>;
 struct WideFontTest : ::testing::Test {
   TempDirectory directory;
   void Open(int width, int height) { OpenWith(BlockFont(width, height)); }
-  void OpenWith(const std::string& font) {
-    ResetFakeAndProgramState();
-    WriteFileBytes("TALVEK.FNT", font);
-    SetFakeClock(2026, 12, 22, 10, 0, 0);
-    MarkStart();
-    OpenDrillScreen();
-    ResetClockDisplay();
-    drillState.questionText = Question;
-    drillState.questionColour = QuestionColour;
-    FontColour = QuestionColour;
-    DrawText(DrillLayout::QuestionStart.x, DrillLayout::QuestionStart.y, Question);
-  }
+  void OpenWith(const std::string& font) { drill_fixture::AskOnAFreshDrillScreen(font, Question, QuestionColour); }
 };
 
 int EchoX() { return DrillLayout::AnswerEchoX + MeasureText(std::string(Question) + " "); }
