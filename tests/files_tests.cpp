@@ -559,6 +559,29 @@ INSTANTIATE_TEST_SUITE_P(
                               {std::string(255, 'z'), std::string(255, 'z'), std::string(5, 'z')}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return info.param.name; });
 
+// The lines that meet the end of the reader's first block, at every place a
+// line end, a CR before it or a cut can fall there, come back as written.
+TEST(TextReader, LinesAcrossTheEndOfABlockComeBackWhole) {
+  TempDirectory directory;
+  const std::string kept(254, 'k'), cut(256, 'c');
+  const std::string lines = kept + "\r\n" + cut + "\r\n" + "end\n";
+  const std::vector<std::string> expected{"filler", kept, cut.substr(0, LineCapacity), "end"};
+  for (std::size_t before = TextReadSize - lines.size(); before <= TextReadSize; ++before) {
+    // One filler line of letters, so the lines to check start at that offset.
+    WriteFileBytes("TALVEK.DOC", "filler" + std::string(before - 7, ' ') + "\n" + lines);
+    TextReader reader;
+    ASSERT_TRUE(OpenTextForReading(reader, "TALVEK.DOC"));
+    std::vector<std::string> read;
+    while (!TextAtEnd(reader) && read.size() < 10) {
+      std::string line = ReadTextLine(reader);
+      if (read.empty()) line.resize(6);  // the filler, cut at 255 characters: its word
+      read.push_back(line);
+    }
+    CloseText(reader);
+    ASSERT_EQ(read, expected) << "lines from offset " << before;
+  }
+}
+
 TEST(TextReader, AFileThatCannotBeOpenedReadsAsEnded) {
   TempDirectory directory;
   TextReader reader;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_capacity.h"
 
@@ -70,9 +71,15 @@ bool AppendWhole(std::string_view name, std::string_view bytes);
 // as locked, and the run goes on without.
 bool LockCurrentDirectory(std::string& holder);
 
-// A text file read line by line.
+// A text file read line by line, from a buffer filled TextReadSize bytes at a
+// time.
+inline constexpr std::size_t TextReadSize = 1 << 17;
 struct TextReader {
-  std::FILE* file = nullptr;
+  int fd = -1;
+  std::vector<char> buffer;
+  std::size_t start = 0, end = 0;  // the bytes read and not yet taken
+  bool ended = false;              // the file gave its last byte (or failed)
+  std::string cutLine;             // a cut line's kept characters
 };
 bool OpenTextForReading(TextReader& reader, std::string_view name);
 bool TextAtEnd(TextReader& reader);  // true when closed or nothing is left
@@ -82,6 +89,8 @@ bool TextAtEnd(TextReader& reader);  // true when closed or nothing is left
 // the next line, so no line keeps the reader going without end.
 inline constexpr std::size_t LongestSkippedStretch = 1 << 20;
 std::string ReadTextLine(TextReader& reader, std::size_t maxChars = LineCapacity);
+// The same line without a copy: the view holds until the reader's next call.
+std::string_view NextTextLine(TextReader& reader, std::size_t maxChars = LineCapacity);
 void CloseText(TextReader& reader);
 
 // --- checked -----------------------------------------------------------

@@ -403,69 +403,103 @@ bool LockCurrentDirectory(std::string& holder) {
   return false;
 }
 
-bool OpenTextForReading(TextReader& reader, std::string_view name) {
-  CloseText(reader);
-  const int fd = OpenPlainFile(std::string(name), O_RDONLY);
-  if (fd < 0) return false;
-  reader.file = ::fdopen(fd, "rb");
-  if (!reader.file) ::close(fd);
-  // Large reads: a long log is paged through at the speed of the terminal.
-  if (reader.file) std::setvbuf(reader.file, nullptr, _IOFBF, 1 << 16);
-  return reader.file != nullptr;
-}
-
-bool TextAtEnd(TextReader& reader) {
-  if (!reader.file) return true;
-  const int next = std::getc(reader.file);
-  if (next == EOF) return true;
-  std::ungetc(next, reader.file);
-  return false;
-}
-
 namespace {
 
-// Reads as fgets does, up to the next line end (kept) or count - 1 bytes, and
-// tells how many bytes came, NUL bytes of the file included: the buffer is
-// filled with line ends first, so the last NUL in it is the one fgets put
-// after the bytes it read.
-std::size_t ReadUpToLineEnd(std::FILE* file, char* buffer, std::size_t count) {
-  std::memset(buffer, '\n', count);
-  if (!std::fgets(buffer, static_cast<int>(count), file)) return 0;
-  return static_cast<std::size_t>(static_cast<const char*>(memrchr(buffer, '\0', count)) - buffer);
+// Makes at least count bytes wait untaken in the buffer, or as many as the
+// file has left; returns how many wait. The untaken bytes move to the
+// buffer's start when fewer than count would fit behind them. After the last
+// byte, or a failed read, nothing more is read.
+std::size_t FillAhead(TextReader& reader, std::size_t count) {
+  while (reader.end - reader.start < count && !reader.ended) {
+    if (reader.buffer.size() - reader.start < count) {
+      std::memmove(reader.buffer.data(), reader.buffer.data() + reader.start, reader.end - reader.start);
+      reader.end -= reader.start;
+      reader.start = 0;
+      if (reader.buffer.size() < count) reader.buffer.resize(count);
+    }
+    const ssize_t got = ::read(reader.fd, reader.buffer.data() + reader.end, reader.buffer.size() - reader.end);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      reader.ended = true;
+      break;
+    }
+    reader.end += static_cast<std::size_t>(got);
+  }
+  return reader.end - reader.start;
+}
+
+// Passes over the rest of a cut line, through its line end, but never over
+// more than a bounded stretch of it: a file of one endless line (a huge file
+// with no line end) goes on as further lines instead of keeping the program
+// reading.
+void SkipRestOfLine(TextReader& reader, std::size_t most) {
+  while (most > 0) {
+    const std::size_t waiting = FillAhead(reader, 1);
+    if (waiting == 0) return;
+    const std::size_t part = std::min(waiting, most);
+    const char* const from = reader.buffer.data() + reader.start;
+    if (const void* const lineEnd = std::memchr(from, '\n', part)) {
+      reader.start += static_cast<std::size_t>(static_cast<const char*>(lineEnd) - from) + 1;
+      return;
+    }
+    reader.start += part;
+    most -= part;
+  }
 }
 
 }  // namespace
 
-std::string ReadTextLine(TextReader& reader, std::size_t maxChars) {
-  if (!reader.file) return {};
-  std::FILE* const file = reader.file;
-  // One character more than asked is kept, so that a CR right before the LF
-  // can still be told apart from the line's last kept character; one more
-  // byte takes the LF itself.
-  std::string line(maxChars + 3, '\0');
-  std::size_t got = ReadUpToLineEnd(file, line.data(), line.size());
-  if (got > 0 && line[got - 1] == '\n') {
-    --got;
-    if (got > 0 && line[got - 1] == '\r') --got;
-  } else if (got == maxChars + 2) {
-    // The rest of the line is skipped, but never more than a bounded stretch
-    // of it: a file of one endless line (a device, a huge file with no line
-    // end) goes on as further lines instead of keeping the program reading.
-    char skipped[4096];
-    std::size_t left = LongestSkippedStretch - 1;  // one byte of it came already
-    while (left > 0) {
-      const std::size_t part = ReadUpToLineEnd(file, skipped, std::min(left + 1, sizeof skipped));
-      if (part == 0 || skipped[part - 1] == '\n') break;
-      left -= part;
-    }
+bool OpenTextForReading(TextReader& reader, std::string_view name) {
+  CloseText(reader);
+  const int fd = OpenPlainFile(std::string(name), O_RDONLY);
+  if (fd < 0) return false;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  reader.fd = fd;
+  // Large reads: a long log is paged through at the speed of the terminal,
+  // not of the reads.
+  reader.buffer.resize(TextReadSize);
+  reader.start = reader.end = 0;
+  reader.ended = false;
+  return true;
+}
+
+bool TextAtEnd(TextReader& reader) { return reader.fd < 0 || FillAhead(reader, 1) == 0; }
+
+std::string_view NextTextLine(TextReader& reader, std::size_t maxChars) {
+  if (reader.fd < 0) return {};
+  // The line end is looked for within the kept characters, one character
+  // more (so that a CR right before the LF can still be told apart from the
+  // line's last kept character) and one byte for the LF itself.
+  const std::size_t window = maxChars + 2;
+  const std::size_t waiting = std::min(FillAhead(reader, window), window);
+  const char* const from = reader.buffer.data() + reader.start;
+  if (const void* const lineEnd = std::memchr(from, '\n', waiting)) {
+    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - from);
+    reader.start += length + 1;
+    if (length > 0 && from[length - 1] == '\r') --length;
+    return {from, std::min(length, maxChars)};
   }
-  line.resize(std::min(got, maxChars));
-  return line;
+  if (waiting < window) {
+    // The file's last line, without a line end.
+    reader.start += waiting;
+    return {from, std::min(waiting, maxChars)};
+  }
+  // A longer line: its first characters are kept aside, since passing over
+  // the rest may refill the buffer. The window's last byte is the first of
+  // the stretch passed over.
+  reader.cutLine.assign(from, maxChars);
+  reader.start += window;
+  SkipRestOfLine(reader, LongestSkippedStretch - 1);
+  return reader.cutLine;
+}
+
+std::string ReadTextLine(TextReader& reader, std::size_t maxChars) {
+  return std::string(NextTextLine(reader, maxChars));
 }
 
 void CloseText(TextReader& reader) {
-  if (reader.file) std::fclose(reader.file);
-  reader.file = nullptr;
+  if (reader.fd >= 0) ::close(reader.fd);
+  reader = TextReader{};
 }
 
 void OpenByteFile(ByteFile& file, std::string_view name) {
