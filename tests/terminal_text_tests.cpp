@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/printable_ascii.h"
 #include "platform/term/terminal_text.h"
 
 namespace {
@@ -47,5 +48,24 @@ INSTANTIATE_TEST_SUITE_P(Texts, TerminalText,
                                          TextCase{"Surrogate", "\xed\xa0\x80", "???", "???"},
                                          TextCase{"BeyondUnicode", "\xf4\x90\x80\x80", "????", "????"}),
                          [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+// The run of printable ASCII ends at the first byte outside 32 to 126, at
+// every place in and across the eight-byte steps, and whatever follows it.
+TEST(PrintableAsciiRun, EndsAtTheFirstByteThatIsNotPrintable) {
+  const std::string printable = " ~09AZaz!/:@[`{}";  // the edges of the range and of its classes
+  const unsigned char outside[] = {0x00, 0x01, 0x09, 0x0A, 0x1B, 0x1F, 0x7F, 0x80, 0x9B, 0xA0, 0xC3, 0xFE, 0xFF};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += printable[i % printable.size()];
+    EXPECT_EQ(PrintableAsciiRun(text), length);
+    EXPECT_TRUE(AllPrintableAscii(text));
+    for (const unsigned char byte : outside)
+      for (const std::string& after : {std::string(), std::string("tail text"), std::string(9, '\x1f')}) {
+        const std::string mixed = text + static_cast<char>(byte) + after;
+        EXPECT_EQ(PrintableAsciiRun(mixed), length) << "byte " << int{byte} << " at " << length;
+        EXPECT_FALSE(AllPrintableAscii(mixed));
+      }
+  }
+}
 
 }  // namespace

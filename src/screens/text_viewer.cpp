@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/printable_ascii.h"
 #include "platform/text_capacity.h"
 
 namespace {
@@ -52,20 +53,17 @@ void AppendUtf8(std::string& text, char32_t code) {
   }
 }
 
-}  // namespace
-
-std::string VisibleText(std::string_view line) {
-  std::string text;
-  text.reserve(line.size());
+// Appends the line as VisibleText gives it.
+void AppendVisibleText(std::string& text, std::string_view line) {
   std::size_t at = 0;
   while (at < line.size()) {
     // A run of printable ASCII, the common case, is taken whole.
-    std::size_t run = at;
-    while (run < line.size() && static_cast<uint8_t>(line[run]) >= 32 && static_cast<uint8_t>(line[run]) < 127) ++run;
-    text.append(line, at, run - at);
-    if (run == line.size()) break;
-    const auto byte = static_cast<uint8_t>(line[run]);
-    at = run + 1;
+    const std::size_t run = PrintableAsciiRun(line.substr(at));
+    text.append(line, at, run);
+    at += run;
+    if (at == line.size()) break;
+    const auto byte = static_cast<uint8_t>(line[at]);
+    ++at;
     if (byte < 32)
       AppendUtf8(text, ControlGlyphs[byte]);
     else if (byte == 127)
@@ -73,6 +71,14 @@ std::string VisibleText(std::string_view line) {
     else
       AppendUtf8(text, UpperGlyphs[byte - 128]);
   }
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view line) {
+  std::string text;
+  text.reserve(line.size());
+  AppendVisibleText(text, line);
   return text;
 }
 
@@ -86,8 +92,9 @@ void ViewTextFile(std::string_view name) {
     ExitProgram(0);
   }
   int linesOnPage = 0;
+  std::string shown;  // a line's visible text, its room kept from line to line
   while (!TextAtEnd(reader)) {
-    const std::string line = ReadTextLine(reader, LineCapacity);
+    const std::string_view line = NextTextLine(reader, LineCapacity);
     ++linesOnPage;
     if (linesOnPage == LinesPerPage + 1) {
       WriteLine(PagePrompt);
@@ -95,7 +102,14 @@ void ViewTextFile(std::string_view name) {
       ClearScreen();
       linesOnPage = 1;
     }
-    WriteLine(VisibleText(line));
+    // A line of printable ASCII, nearly every line, is shown as it is.
+    if (AllPrintableAscii(line)) {
+      WriteLine(line);
+    } else {
+      shown.clear();
+      AppendVisibleText(shown, line);
+      WriteLine(shown);
+    }
   }
   CloseText(reader);
   WriteLine();

@@ -43,6 +43,7 @@ void TextColor(int colour) {
 
 void Write(std::string_view text) {
   if (text.empty()) return;
+  // Nothing in printable ASCII needs a stand-in, in any character set.
   if (AllPrintableAscii(text)) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return;

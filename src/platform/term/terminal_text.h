@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printable_ascii.h"
+
 // The terminal's character set, as the locale names it.
 enum class TerminalCharset {
   Utf8,   // every printable character, in UTF-8
@@ -17,8 +19,6 @@ enum class TerminalCharset {
 namespace terminal_text_detail {
 
 constexpr char StandIn = '?';
-
-constexpr bool PrintableAscii(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
 // The length of the well-formed UTF-8 sequence at the start of bytes (not
 // empty), 0 when it is not one; code receives the character.
@@ -50,13 +50,6 @@ constexpr bool ShowableCharacter(char32_t code) { return code >= 0xA0; }
 
 }  // namespace terminal_text_detail
 
-// Nothing in the text needs a stand-in, in any character set.
-inline bool AllPrintableAscii(std::string_view text) {
-  for (const char c : text)
-    if (!terminal_text_detail::PrintableAscii(static_cast<uint8_t>(c))) return false;
-  return true;
-}
-
 // The text as the terminal shows it: printable ASCII as it is; in UTF-8 a
 // well-formed printable character as it is; each other character, each
 // control byte and each byte of a malformed sequence becomes one '?'.
@@ -67,10 +60,9 @@ inline std::string ShownOnTerminal(std::string_view text, TerminalCharset charse
   std::size_t at = 0;
   while (at < text.size()) {
     // The common case, a run of printable ASCII, is copied whole.
-    std::size_t run = at;
-    while (run < text.size() && PrintableAscii(static_cast<uint8_t>(text[run]))) ++run;
-    shown.append(text, at, run - at);
-    at = run;
+    const std::size_t run = PrintableAsciiRun(text.substr(at));
+    shown.append(text, at, run);
+    at += run;
     if (at == text.size()) break;
     char32_t code = 0;
     const std::size_t length = Utf8Sequence(text.substr(at), code);
