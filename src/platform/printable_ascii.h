@@ -27,12 +27,18 @@ constexpr bool PrintableAscii(unsigned char byte) { return byte >= 32 && byte < 
 // How many bytes at the start of the text are printable ASCII.
 inline std::size_t PrintableAsciiRun(std::string_view text) {
   using namespace printable_ascii_detail;
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
+  const auto eight = [&](std::size_t at) {
     uint64_t bytes;
     std::memcpy(&bytes, text.data() + at, 8);
-    if (AnyNotPrintable(bytes)) break;
-  }
+    return bytes;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8)
+    if (AnyNotPrintable(eight(at))) break;
+  // The last few bytes of a text of eight or more are the tail of its last
+  // eight, taken in one step.
+  if (at < text.size() && text.size() >= 8 && at + 8 > text.size() && !AnyNotPrintable(eight(text.size() - 8)))
+    return text.size();
   while (at < text.size() && PrintableAscii(static_cast<unsigned char>(text[at]))) ++at;
   return at;
 }

@@ -26,6 +26,18 @@ std::string TakeLine(std::string& input, std::size_t end) {
   return line;
 }
 
+// Write, with stdout locked by the caller.
+void WriteLocked(std::string_view text) {
+  if (text.empty()) return;
+  // Nothing in printable ASCII needs a stand-in, in any character set.
+  if (AllPrintableAscii(text)) {
+    fwrite_unlocked(text.data(), 1, text.size(), stdout);
+    return;
+  }
+  const std::string shown = ShownOnTerminal(text, OutputCharset());
+  fwrite_unlocked(shown.data(), 1, shown.size(), stdout);
+}
+
 }  // namespace
 
 void ClearScreen() {
@@ -42,19 +54,17 @@ void TextColor(int colour) {
 }
 
 void Write(std::string_view text) {
-  if (text.empty()) return;
-  // Nothing in printable ASCII needs a stand-in, in any character set.
-  if (AllPrintableAscii(text)) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return;
-  }
-  const std::string shown = ShownOnTerminal(text, OutputCharset());
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  flockfile(stdout);
+  WriteLocked(text);
+  funlockfile(stdout);
 }
 
+// One lock for the text and its line end: a viewer writes millions of lines.
 void WriteLine(std::string_view text) {
-  Write(text);
-  std::fputc('\n', stdout);  // the terminal makes it CR LF
+  flockfile(stdout);
+  WriteLocked(text);
+  putc_unlocked('\n', stdout);  // the terminal makes it CR LF
+  funlockfile(stdout);
 }
 
 std::string ReadLine() {
