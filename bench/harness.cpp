@@ -58,6 +58,7 @@ namespace {
 
 struct Options {
   std::string talvek, floor, config, manual, hotPathsCsv, title;
+  std::string pagingFloor;  // bench/paging_floor.cpp; its rows are left out without it
   int startRuns = 7;
   double cpuSeconds = 20;
   int keys = 20;
@@ -784,7 +785,7 @@ double TimeToTheEnd(const std::vector<std::string>& argv, const fs::path& dir, b
 
 struct TextFigures {
   std::vector<double> helpTalvek_ms, helpLess_ms, logTalvek_ms, logLess_ms;
-  std::vector<double> pagingTalvek_ms, pagingCat_ms;
+  std::vector<double> pagingTalvek_ms, pagingCat_ms, pagingFloor_ms;
   std::size_t logBytes = 0;
 };
 
@@ -825,9 +826,14 @@ TextFigures MeasureTextCommands(const Options& options) {
     figures.logTalvek_ms.push_back(c);
     figures.logLess_ms.push_back(d);
   }
+  // The paging floor writes talvek's pages and reads a line for each, with
+  // Enter typed all along as for talvek.
+  const std::vector<std::string> pagingFloor{fs::absolute(options.pagingFloor).string(), "RESULTS.TXT"};
   for (int run = 0; run < options.pagingRuns; ++run) {
     figures.pagingTalvek_ms.push_back(TimeToTheEnd(log, dir, true, figures.logBytes));
     figures.pagingCat_ms.push_back(TimeToTheEnd({cat, "RESULTS.TXT"}, dir, false, figures.logBytes));
+    if (!options.pagingFloor.empty())
+      figures.pagingFloor_ms.push_back(TimeToTheEnd(pagingFloor, dir, true, figures.logBytes));
   }
   std::error_code ignored;
   fs::remove(dir / "RESULTS.TXT", ignored);  // the large log goes at once
@@ -965,6 +971,8 @@ Options ParseOptions(int argc, char** argv) {
       options.textRuns = std::stoi(value());
     else if (arg == "--paging-runs")
       options.pagingRuns = std::stoi(value());
+    else if (arg == "--paging-floor")
+      options.pagingFloor = value();
     else if (arg == "--large-log-mb")
       options.largeLog_MB = std::stoi(value());
     else if (arg == "--verbose")
@@ -978,7 +986,7 @@ Options ParseOptions(int argc, char** argv) {
     Fail(
         "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG --manual TALVEK.DOC "
         "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 7] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
-        "[--paging-runs 3] [--large-log-mb 100] [--verbose] [--only-start]");
+        "[--paging-runs 3] [--paging-floor PATH] [--large-log-mb 100] [--verbose] [--only-start]");
   return options;
 }
 
@@ -1039,6 +1047,7 @@ int main(int argc, char** argv) {
     list("less RESULTS.TXT to first page", text.logLess_ms);
     list("talvek /S paged to the end", text.pagingTalvek_ms);
     list("cat RESULTS.TXT", text.pagingCat_ms);
+    list("paging floor to the end", text.pagingFloor_ms);
     PrintThreads("TALVEK", "first question", t.cpuWaiting);
     PrintThreads("TALVEK", "after a tone", t.cpuAfterTone);
     PrintThreads("floor", "waiting", f.cpuWaiting);
@@ -1112,6 +1121,19 @@ int main(int argc, char** argv) {
       Row{"GL / GPU libraries mapped", t.gpuLibraries, f.gpuLibraries, "-", "none",
           t.gpuLibraries == "none" ? "yes" : "NO"},
   };
+  if (!text.pagingFloor_ms.empty()) {
+    // What the terminal itself takes for the pages: the least program that
+    // writes talvek's pages and reads a line for each, beside cat and beside
+    // talvek.
+    const double pageF = Median(text.pagingFloor_ms);
+    const auto paging = std::find_if(rows.begin(), rows.end(),
+                                     [](const Row& row) { return row.figure.starts_with("talvek /S paged"); });
+    rows.insert(
+        paging + 1,
+        {Measured("the same pages written, a line read for each (bench/paging_floor.cpp; floor: cat)", "%.0f ms", pageF,
+                  pageC, "-", true),
+         Measured("talvek /S paged to the end (floor: that least program)", "%.0f ms", pageT, pageF, "-", true)});
+  }
   if (!options.hotPathsCsv.empty())
     for (Row& row : HotPathRows(options.hotPathsCsv)) rows.push_back(row);
   if (!options.title.empty()) std::printf("%s\n\n", options.title.c_str());

@@ -2,7 +2,8 @@
 # Measures TALVEK's speed and footprint as a user meets them, beside floors
 # measured in the same run (a minimal SDL2 program with TALVEK's shortcuts,
 # the same holding its sound device open, less and cat in the same
-# pseudo-terminal), and prints a table: start-up to the drill screen,
+# pseudo-terminal, and the least program that writes the viewer's pages and
+# reads a line for each), and prints a table: start-up to the drill screen,
 # processor time while a drill waits before and after a tone, peak memory,
 # key to echo, key to tone, the text commands' first page, paging to the end
 # of a large log, and the hot paths (Google Benchmark). Then the same table
@@ -51,7 +52,7 @@ if ! "$build/bench/talvek_hot_paths" --benchmark_out="$work/hot_paths.csv" --ben
   exit 1
 fi
 harness=("$build/bench/talvek_bench" --talvek "$build/talvek" --floor "$build/bench/talvek_floor"
-  --config "$top/data/TALVEK.CFG" --manual "$build/TALVEK.DOC")
+  --config "$top/data/TALVEK.CFG" --manual "$build/TALVEK.DOC" --paging-floor "$build/bench/talvek_paging_floor")
 "${harness[@]}" --title "On every core of the machine ($(nproc)):" --hot-paths-csv "$work/hot_paths.csv" "$@"
 echo
 
