@@ -11,6 +11,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,6 +41,11 @@ volatile sig_atomic_t wantedMode = NoMode;
 volatile sig_atomic_t wantedModeOn = 0;    // the wanted mode is on the terminal
 volatile sig_atomic_t ownModeChanged = 0;  // the terminal holds a mode the program set
 volatile sig_atomic_t coloursChanged = 0;
+// Bytes of whole lines that the terminal's line input was found to hold and
+// the program has not read yet: while some are left, the next line is there
+// and is read without a look first. Any change of the terminal's mode, a
+// discard and a stop forget them.
+volatile sig_atomic_t wholeLineBytesAhead = 0;
 
 std::string pending;
 bool inputEnded = false;
@@ -91,6 +97,7 @@ bool WaitUntilForeground() {
 }
 
 void SetMode(const struct termios& mode) {
+  wholeLineBytesAhead = 0;
   ownModeChanged = 1;  // before the change, so a stop in between restores
   while (tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0 && errno == EINTR) {
   }
@@ -98,6 +105,7 @@ void SetMode(const struct termios& mode) {
 
 void BackToOwnMode() {
   if (!ownModeChanged || !InForeground()) return;
+  wholeLineBytesAhead = 0;
   while (tcsetattr(STDIN_FILENO, TCSANOW, &ownMode) != 0 && errno == EINTR) {
   }
   ownModeChanged = 0;
@@ -105,6 +113,7 @@ void BackToOwnMode() {
 
 // What was typed and not yet read is thrown away.
 void DiscardTypedInput() {
+  wholeLineBytesAhead = 0;
   if (inputIsTerminal && InForeground()) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
@@ -245,14 +254,45 @@ std::string& PendingInput() { return pending; }
 
 bool InputHasEnded() { return inputEnded; }
 
+namespace {
+
+// The line mode is on the terminal: it reads whole lines, one a read.
+bool ReadingWholeLines() { return inputIsTerminal && wantedMode == LineInput && wantedModeOn; }
+
+// A read of whole lines took its bytes from those counted ahead.
+void CountLineRead(ssize_t got) {
+  wholeLineBytesAhead = got > 0 && got < wholeLineBytesAhead ? wholeLineBytesAhead - static_cast<int>(got) : 0;
+}
+
+// Takes what a read brings into PendingInput; false when nothing came.
+bool TakeRead(ssize_t got, const char* bytes) {
+  if (got > 0) {
+    pending.append(bytes, static_cast<std::size_t>(got));
+    return true;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  inputEnded = true;  // the end of the input, or a terminal that went away (EIO)
+  return false;
+}
+
+}  // namespace
+
 bool FetchInput(int timeout_ms) {
   if (inputEnded) return false;
+  char bytes[4096];
   struct pollfd input = {STDIN_FILENO, POLLIN, 0};
   struct timespec timeout = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   struct timespec* const limit = timeout_ms < 0 ? nullptr : &timeout;
   int ready;
   // A line read in the terminal's own cooked mode needs nothing put on.
   if (inputIsTerminal && wantedMode != NoMode && !wantedModeOn && OwnModeServes()) wantedModeOn = 1;
+  // A line known to be there already is read at once: with Enter typed
+  // ahead, a page costs its read alone.
+  if (ReadingWholeLines() && wholeLineBytesAhead > 0) {
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    CountLineRead(got);
+    return TakeRead(got, bytes);
+  }
   if (inputIsTerminal && wantedMode != NoMode && !wantedModeOn) {
     // A stop, a suspend or a going-on is taken only inside the wait, so the
     // mode put on here is still on when the wait begins.
@@ -269,18 +309,16 @@ bool FetchInput(int timeout_ms) {
     inputEnded = true;
     return false;
   }
+  // The terminal counts the bytes of the whole lines it holds; the lines
+  // after this one are then read without a look first.
+  int waiting = 0;
+  if (ReadingWholeLines() && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0) wholeLineBytesAhead = waiting;
   // Single keys from a terminal are taken one byte at a time, so nothing
   // typed for a later line is swallowed with them.
-  char bytes[4096];
   const std::size_t wanted = inputIsTerminal && wantedMode == SingleKeyInput ? 1 : sizeof bytes;
   const ssize_t got = read(STDIN_FILENO, bytes, wanted);
-  if (got > 0) {
-    pending.append(bytes, static_cast<std::size_t>(got));
-    return true;
-  }
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  inputEnded = true;  // the end of the input, or a terminal that went away (EIO)
-  return false;
+  if (ReadingWholeLines()) CountLineRead(got);
+  return TakeRead(got, bytes);
 }
 
 bool AwaitInput(int timeout_ms) {
@@ -313,11 +351,13 @@ void RestoreTerminal() {
 }
 
 void LeaveTerminalModeForSuspend() {
+  wholeLineBytesAhead = 0;  // the shell may read them meanwhile
   wantedModeOn = 0;
   BackToOwnMode();
 }
 
 void ResumeTerminalModeAfterContinue() {
+  wholeLineBytesAhead = 0;
   wantedModeOn = 0;
   ownModeKnown = 0;
   if (wantedMode != NoMode && InForeground()) PutWantedModeOn();
