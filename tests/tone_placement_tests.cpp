@@ -68,7 +68,7 @@ TEST(TonePlacement, AChangeInAShortenedOrLengthenedBlockStandsWhereItsTimeFalls)
 TEST(TonePlacement, AToneLastsAsLongAsThePauseThatHeldItWhateverTheBlockSize) {
   constexpr uint64_t TicksPerSecond = 1'000'000'000;  // a nanosecond counter
   constexpr int SampleRate_hz = 48000;
-  for (const int samples : {256, 1024, 2048, 4096}) {
+  for (const int samples : {256, 480, 1024, 2048, 4096}) {
     SCOPED_TRACE(samples);
     const uint64_t blockTicks = TicksPerSecond * static_cast<uint64_t>(samples) / SampleRate_hz;
     // On at 1.1 s, off 250 ms later: 12000 samples.

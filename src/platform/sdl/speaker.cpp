@@ -1,5 +1,6 @@
-// The speaker: a square wave through the sound device, opened at the first
-// tone. Each change of tone is stamped with the time it was asked for and
+// The speaker: a square wave through the sound device, opened at a tone and
+// closed again after a second of silence (device_closing.h), from the main
+// thread's waits. Each change of tone is stamped with the time it was asked for and
 // placed at that point inside the next block of samples, so a tone lasts as
 // long as the pause that held it, whatever the block size; the wave's phase
 // runs on across changes, so notes follow each other with no gap or click.
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/device_closing.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/tone_placement.h"
@@ -22,7 +24,10 @@
 namespace {
 
 constexpr int SampleRate_hz = 48000;
-constexpr int BlockSamples = 2048;      // about 43 ms a block: few wake-ups while silent
+// 10 ms a block: a tone is heard about one block after it is asked for. A
+// whole number of milliseconds, so a driver that paces its blocks by the
+// millisecond (SDL's disk driver) keeps time with the rate.
+constexpr int BlockSamples = 480;
 constexpr int16_t Amplitude = 6000;     // a moderate square wave, about a fifth of full scale
 constexpr int MaxChangesPerBlock = 64;  // far more than a block ever holds
 
@@ -32,7 +37,9 @@ struct ToneChange {
 };
 
 struct Speaker {
+  bool audioStarted = false;  // SDL's audio part, kept from the first tone on: a later opening is cheap
   SDL_AudioDeviceID device = 0;
+  bool everOpened = false;
   bool unavailable = false;  // no sound device: tones are silent, and no new attempt is made
   int requested_hz = 0;      // the tone last asked for
   uint64_t lastChange_ticks = 0;
@@ -92,8 +99,9 @@ void MakeBlock(void*, Uint8* stream, int length_bytes) {
   speaker.heardUpTo_ticks.store(now);
 }
 
+bool StartAudio() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+
 bool OpenSoundDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = SampleRate_hz;
   wanted.format = AUDIO_S16SYS;
@@ -102,32 +110,47 @@ bool OpenSoundDevice() {
   wanted.callback = MakeBlock;
   // SDL converts to whatever the device takes, so the blocks are always ours.
   speaker.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (!speaker.device) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  return true;
+  return speaker.device != 0;
 }
 
+// A machine without a sound device just gets silence: the sound libraries'
+// complaints about it are not shown. A device that opened once and fails
+// later is tried again at the next tone.
 bool OpenSpeaker() {
   if (speaker.device) return true;
   if (speaker.unavailable) return false;
-  std::string notLoaded;
-  if (!LoadSdlLibrary(notLoaded)) {
-    speaker.unavailable = true;
-    return false;
+  if (!speaker.audioStarted) {
+    std::string notLoaded;
+    if (!LoadSdlLibrary(notLoaded)) {
+      speaker.unavailable = true;
+      return false;
+    }
+    SetSdlHints();
+    speaker.audioStarted = WithErrorStreamSilenced(StartAudio);
+    if (!speaker.audioStarted) {
+      speaker.unavailable = true;
+      return false;
+    }
   }
-  SetSdlHints();
-  // A machine without a sound device just gets silence: the sound
-  // libraries' complaints about it are not shown.
-  const bool opened = WithErrorStreamSilenced(OpenSoundDevice);
-  if (!opened) {
-    speaker.unavailable = true;
-    return false;
-  }
+  // The sound thread is not running: what it keeps starts afresh.
   speaker.lastBlock_ticks = 0;
+  speaker.playing_hz = 0;
+  speaker.heardUpTo_ticks.store(0);
+  if (!WithErrorStreamSilenced(OpenSoundDevice)) {
+    speaker.unavailable = !speaker.everOpened;
+    return false;
+  }
+  speaker.everOpened = true;
   SDL_PauseAudioDevice(speaker.device, 0);
   return true;
+}
+
+void CloseSoundDevice() {
+  SDL_CloseAudioDevice(speaker.device);  // the sound thread has ended when it returns
+  speaker.device = 0;
+  speaker.requested_hz = 0;
+  std::lock_guard lock(speaker.mutex);
+  speaker.changes.clear();
 }
 
 void ChangeTone(int tone_hz) {
@@ -138,6 +161,15 @@ void ChangeTone(int tone_hz) {
   }
   speaker.requested_hz = tone_hz;
   speaker.lastChange_ticks = now;
+}
+
+// Whether the open device may close now, or when to look again; nothing to
+// judge while it is closed or sounding.
+bool SilentAndOpen() { return speaker.device && speaker.requested_hz == 0; }
+
+device_closing::Verdict JudgeClosing(uint64_t now_ticks) {
+  return device_closing::Judge(
+      {speaker.lastChange_ticks, speaker.heardUpTo_ticks.load(), SDL_GetPerformanceFrequency()}, now_ticks);
 }
 
 }  // namespace
@@ -154,25 +186,34 @@ void NoSound() {
   if (speaker.device && speaker.requested_hz != 0) ChangeTone(0);
 }
 
+int SpeakerWantsServingIn_ms() {
+  if (!SilentAndOpen()) return -1;
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const device_closing::Verdict verdict = JudgeClosing(now);
+  if (verdict.closeNow) return 0;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  return static_cast<int>(((verdict.lookAgainAt_ticks - now) * 1000 + frequency - 1) / frequency);
+}
+
+void ServeSpeaker() {
+  if (SilentAndOpen() && JudgeClosing(SDL_GetPerformanceCounter()).closeNow) CloseSoundDevice();
+}
+
 void CloseSpeaker() {
-  if (!speaker.device) return;
-  // A tone just switched off is let out first: the sound thread has still to
-  // place that change, and the device to play it. A tone still sounding is
-  // cut off at once.
-  if (speaker.requested_hz == 0) {
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t giveUp = SDL_GetPerformanceCounter() + frequency / 5;
-    while (speaker.heardUpTo_ticks.load() < speaker.lastChange_ticks && SDL_GetPerformanceCounter() < giveUp)
-      SDL_Delay(2);
-    if (SDL_GetPerformanceCounter() - speaker.lastChange_ticks < frequency / 4)
-      SDL_Delay(2 * BlockSamples * 1000 / SampleRate_hz);
+  if (speaker.device) {
+    // A tone just switched off is let out first: the sound thread has still
+    // to place that change, and the device to play it (about two blocks). A
+    // tone still sounding is cut off at once.
+    if (speaker.requested_hz == 0) {
+      const uint64_t frequency = SDL_GetPerformanceFrequency();
+      const uint64_t giveUp = SDL_GetPerformanceCounter() + frequency / 5;
+      while (speaker.heardUpTo_ticks.load() < speaker.lastChange_ticks && SDL_GetPerformanceCounter() < giveUp)
+        SDL_Delay(2);
+      if (SDL_GetPerformanceCounter() - speaker.lastChange_ticks < frequency / 4)
+        SDL_Delay(2 * BlockSamples * 1000 / SampleRate_hz);
+    }
+    CloseSoundDevice();
   }
-  SDL_CloseAudioDevice(speaker.device);
-  speaker.device = 0;
-  speaker.requested_hz = 0;
-  {
-    std::lock_guard lock(speaker.mutex);
-    speaker.changes.clear();
-  }
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (speaker.audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  speaker.audioStarted = false;
 }

@@ -22,6 +22,7 @@
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_start.h"
+#include "platform/sdl/speaker.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/shared/indexed_screen.h"
 #include "platform/window_title.h"
@@ -253,6 +254,20 @@ void HandleWaitingEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+// Waits for the next event, up to limit_ms (-1: no limit), and never past the
+// moment the speaker wants serving; serves it then (speaker.h).
+void WaitForEvent(int limit_ms) {
+  const int speaker_ms = SpeakerWantsServingIn_ms();
+  if (speaker_ms >= 0 && (limit_ms < 0 || speaker_ms < limit_ms)) limit_ms = speaker_ms;
+  SDL_Event event;
+  const bool got = limit_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, limit_ms);
+  ServeSpeaker();
+  if (got)
+    HandleEvent(event);
+  else if (limit_ms < 0)
+    SDL_Delay(10);  // the event queue failed; do not spin
+}
+
 // A fault inside the libraries while the display starts (SDL 2.26 crashes on
 // a Wayland compositor without a seat) ends the attempt, not the program
 // unannounced: the drill then stops with the no-window lines, before it has
@@ -404,8 +419,7 @@ void ServeWindowFor(int wait_ms, bool stopAtKey) {
   while (!(stopAtKey && !drill.keys.empty())) {
     const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     if (left_ms <= 0) break;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(left_ms))) HandleEvent(event);
+    WaitForEvent(static_cast<int>(left_ms));
     HandleWaitingEvents();
     Present();
   }
@@ -425,11 +439,7 @@ bool WindowKeyPressed() {
 uint8_t WindowReadKey() {
   while (drill.window && drill.keys.empty()) {
     Present();
-    SDL_Event event;
-    if (SDL_WaitEvent(&event))
-      HandleEvent(event);
-    else
-      SDL_Delay(10);  // the event queue failed; do not spin
+    WaitForEvent(-1);
   }
   if (drill.keys.empty()) return 0;
   const uint8_t code = drill.keys.front();

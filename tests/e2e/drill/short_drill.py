@@ -26,9 +26,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from talvek_e2e import WAIT_S, layout, testing  # noqa: E402
 from talvek_e2e.play import PlayDirectory  # noqa: E402
-from talvek_e2e.sound import disk_audio, notes_of, read_samples  # noqa: E402
+from talvek_e2e.sound import SoundRecorder, notes_of  # noqa: E402
 from talvek_e2e.terminal import Terminal  # noqa: E402
-from talvek_e2e.window import find_window  # noqa: E402
+from talvek_e2e.window import find_window, ink_in_box  # noqa: E402
 from talvek_e2e.xserver import XServer  # noqa: E402
 
 # Usage count 4; division only; operands 1 to 1; 1 minute; sound on.
@@ -62,26 +62,13 @@ TITLE_REGION = (layout.TITLE_FACE_AT[0], layout.TITLE_FACE_AT[1], layout.TITLE_F
 WRONG_TONE = (110, 500)
 RIGHT_TONE = (880, 250)
 CLOSING_TUNE = [(220, 300), (440, 300), (880, 300)]
-AUDIO_BLOCK_MS = 2048 * 1000 / 48000  # the sound device's block
+AUDIO_BLOCK_MS = 480 * 1000 / 48000  # the sound device's block
 LENGTH_TOLERANCE_MS = 20 + AUDIO_BLOCK_MS
 PITCH_TOLERANCE = 0.03
 
 CLEAR_SCREEN = b"\x1b[H\x1b[2J"
 YELLOW = b"\x1b[93m"
 LIGHT_GREY = b"\x1b[37m"
-
-
-def ink_in_box(shot):
-    """The pixels inside the box that are not the box's white:
-    {(x, y): palette entry}."""
-    white = layout.shown(layout.BOX_COLOUR)
-    ink = {}
-    for place, rgb in shot.region(*layout.BOX).items():
-        if rgb != white:  # most of the box: the exact white, quickly passed over
-            colour = layout.colour_index(rgb)
-            if colour != layout.BOX_COLOUR:
-                ink[place] = colour
-    return ink
 
 
 def date_prefix(day):
@@ -213,13 +200,14 @@ class ShortDrill(unittest.TestCase):
         talvek = testing.argument(0)
         play = PlayDirectory({"TALVEK.CFG": SETTINGS}, prefix="talvek-drill-")
         self.addCleanup(play.remove)
-        audio_file = play.path("speaker.raw")
+        speaker = SoundRecorder(play.path("speaker.raw"))
+        self.addCleanup(speaker.stop)
         x_server = XServer(800, 600)
         self.addCleanup(x_server.stop)
         first_day = datetime.date.today()
         started = time.monotonic()
         program = Terminal([talvek], play.dir, env={"DISPLAY": x_server.display, "HOME": play.dir,
-                                                    **disk_audio(audio_file)})
+                                                    **speaker.environment()})
         self.addCleanup(program.close)
         window = find_window(x_server, program)
 
@@ -270,7 +258,8 @@ class ShortDrill(unittest.TestCase):
         self.assertEqual(log, "Results for TALVEK\r\n\r\n%s  Quest ( div )   min: 1  max: 1  dur: 1  sound: on\r\n%s"
                          % (match.group(1), summary_line), "RESULTS.TXT")
 
-        notes = notes_of(read_samples(audio_file))
+        speaker.stop()
+        notes = notes_of(speaker.samples())
         print("tones heard:")
         shown = ["%r" % note for note in notes]
         for line in shown[:3] + ["..."] + shown[-5:] if len(shown) > 8 else shown:

@@ -1,6 +1,10 @@
 """The tones as heard: SDL's disk audio driver writes what the program plays
 into a file, read back here as notes."""
 
+import os
+import select
+import threading
+
 # The disk audio driver's format: signed 16-bit little-endian mono at 48 kHz.
 AUDIO_RATE_HZ = 48000
 
@@ -10,12 +14,74 @@ def disk_audio(path):
     return {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": path}
 
 
+def samples_of(data):
+    """Bytes of the driver's format as samples."""
+    count = len(data) // 2
+    return memoryview(bytes(data[:2 * count])).cast("h")
+
+
 def read_samples(path):
     """The samples of the file."""
     with open(path, "rb") as f:
-        data = f.read()
-    count = len(data) // 2
-    return memoryview(data[:2 * count]).cast("h")
+        return samples_of(f.read())
+
+
+class SoundRecorder:
+    """Everything the program plays, across its openings of the sound device.
+    The program closes its device after a silence and opens it again at the
+    next tone, and the disk driver starts its file afresh at each opening; so
+    the file here is a named pipe, held open for reading and writing (it never
+    shows an end while the program closes and opens its device), and a thread
+    keeps what it reads, each opening's samples after the one before's. Stop
+    it only after the program has ended: a pipe with no reader would end the
+    program's writes."""
+
+    def __init__(self, path):
+        self.path = path
+        os.mkfifo(path, 0o600)
+        self._pipe = os.open(path, os.O_RDWR | os.O_NONBLOCK)
+        self._data = bytearray()
+        self._lock = threading.Lock()
+        self._stopping = threading.Event()
+        self._reader = threading.Thread(target=self._read_until_stopped, daemon=True)
+        self._reader.start()
+
+    def environment(self):
+        """The environment that sends the program's sound here."""
+        return disk_audio(self.path)
+
+    def _take_waiting(self):
+        with self._lock:
+            while self._pipe is not None:
+                try:
+                    chunk = os.read(self._pipe, 1 << 16)
+                except BlockingIOError:
+                    return
+                if not chunk:
+                    return
+                self._data += chunk
+
+    def _read_until_stopped(self):
+        while not self._stopping.is_set():
+            select.select([self._pipe], [], [], 0.05)
+            self._take_waiting()
+
+    def samples(self):
+        """The samples played so far (the driver writes through a buffer of
+        its own, so the last few ms may come later)."""
+        self._take_waiting()
+        with self._lock:
+            return samples_of(self._data)
+
+    def stop(self):
+        """Takes the rest and closes the pipe; the samples stay readable."""
+        if self._pipe is None:
+            return
+        self._stopping.set()
+        self._reader.join()
+        self._take_waiting()
+        os.close(self._pipe)
+        self._pipe = None
 
 
 def half_periods(samples):

@@ -37,6 +37,19 @@ class Screenshot:
         return {place: layout.colour_index(rgb) for place, rgb in self.region(x0, y0, x1, y1).items()}
 
 
+def ink_in_box(shot):
+    """The pixels inside the box that are not the box's white:
+    {(x, y): palette entry}."""
+    white = layout.shown(layout.BOX_COLOUR)
+    ink = {}
+    for place, rgb in shot.region(*layout.BOX).items():
+        if rgb != white:  # most of the box: the exact white, quickly passed over
+            colour = layout.colour_index(rgb)
+            if colour != layout.BOX_COLOUR:
+                ink[place] = colour
+    return ink
+
+
 def parse_ppm(data):
     """A binary PPM (P6, maximum 255) as (width, height, rgb bytes)."""
     fields = []
