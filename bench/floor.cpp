@@ -10,9 +10,9 @@
 //
 //   talvek_floor [--sound] [--exit-when-shown]
 // --sound: the floor for the waits after a tone. A key press also sounds a
-// tone, through a sound device opened at the first one exactly as TALVEK
-// opens its own (the same rate, format, block size and callback), and held
-// open from then on as TALVEK holds it.
+// tone, through a sound device opened for it exactly as TALVEK opens its own
+// (the same rate, format, block size and callback, SDL's audio part kept
+// started between openings), and closed after the same second of silence.
 // --exit-when-shown: ends after the first present, for profiling the start-up.
 #include <SDL.h>
 
@@ -62,12 +62,14 @@ void DrawScreen(SDL_Surface* surface) {
 // Where a key's echo shows: a patch after the question, in the echo's rows.
 constexpr Rect EchoPatch{330, DrillLayout::AnswerY + 2, 350, DrillLayout::AnswerY + 32};
 
-// The sound device as TALVEK opens it for its first tone.
+// The sound device as TALVEK opens it for a tone, and the silence after
+// which TALVEK closes it.
 constexpr int SampleRate_hz = 48000;
-constexpr int BlockSamples = 2048;
+constexpr int BlockSamples = 480;
 constexpr int16_t Amplitude = 6000;
 constexpr int Tone_hz = 110;
-constexpr int ToneBlocks = 6;  // about a quarter of a second
+constexpr int ToneBlocks = 25;  // a quarter of a second
+constexpr Uint64 Silence_ms = 1000;
 
 std::atomic<int> toneBlocksLeft{0};
 double phase = 0;
@@ -91,10 +93,13 @@ void MakeBlock(void*, Uint8* stream, int length_bytes) {
 }
 
 SDL_AudioDeviceID device = 0;
+bool audioStarted = false;
+Uint64 closeAt_ms = 0;  // while the device is open: a second after the tone's end
 
 void SoundATone() {
+  if (!audioStarted) audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!audioStarted) return;
   if (!device) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec wanted{};
     wanted.freq = SampleRate_hz;
     wanted.format = AUDIO_S16SYS;
@@ -106,6 +111,19 @@ void SoundATone() {
     SDL_PauseAudioDevice(device, 0);
   }
   toneBlocksLeft.store(ToneBlocks);
+  closeAt_ms = SDL_GetTicks64() + ToneBlocks * BlockSamples * 1000 / SampleRate_hz + Silence_ms;
+}
+
+// Waits for the next event, and closes the sound device when its time comes.
+bool WaitForEvent(SDL_Event& event) {
+  if (!device) return SDL_WaitEvent(&event) != 0;
+  const Uint64 now = SDL_GetTicks64();
+  if (now < closeAt_ms && SDL_WaitEventTimeout(&event, static_cast<int>(closeAt_ms - now))) return true;
+  if (SDL_GetTicks64() >= closeAt_ms) {
+    SDL_CloseAudioDevice(device);
+    device = 0;
+  }
+  return false;
 }
 
 }  // namespace
@@ -143,7 +161,7 @@ int main(int argc, char** argv) {
   const Rect patch = EchoPatch;
   for (;;) {
     SDL_Event event;
-    if (!SDL_WaitEvent(&event)) continue;
+    if (!WaitForEvent(event)) continue;
     if (event.type == SDL_QUIT) break;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       surface = SDL_GetWindowSurface(window);

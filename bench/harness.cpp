@@ -1,8 +1,8 @@
 // Measures TALVEK as a user meets it, from outside the process, beside floors
 // measured in the same run: for the drill, a minimal SDL2 program with every
 // shortcut TALVEK takes that is not its own work (bench/floor.cpp, and the
-// same with the sound device held open after a tone); for the text commands,
-// less and cat in the same pseudo-terminal. The figures: the time from the
+// same sounding a tone through its sound device as TALVEK does); for the
+// text commands, less and cat in the same pseudo-terminal. The figures: the time from the
 // start of the process to the drill screen on the display, the processor time
 // while a drill waits for an answer before and after a tone, the peak
 // resident memory, the time from a key press to its echo on the display, from
@@ -15,7 +15,7 @@
 // Xvfb). Screens are read back with XGetImage on the root window; keys are
 // sent with XTest; processor time and memory come from /proc/<pid>/; tones
 // come from SDL's disk audio driver writing into a named pipe the harness
-// reads, timing each block as it arrives.
+// reads, each sample timed from the opening of the device it was played in.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -492,11 +493,30 @@ struct Program {
 
 // --- tones, from SDL's disk audio driver ------------------------------------
 
-// The driver writes each block of samples to its file as soon as it is made,
-// then sleeps for the block's length, as a sound device takes a block and
-// plays it. Its file here is a named pipe, read as the blocks come: the first
-// sample of a block is heard when the block arrives, sample i of it i / rate
-// later.
+// The driver opens its file at each opening of the sound device and writes a
+// block of samples at once, then one more after each block's length, as a
+// sound device takes them. It writes through stdio, so into a pipe the bytes
+// come in pieces of the stdio buffer (4096 bytes, four of the programs'
+// blocks), up to a buffer late: when bytes arrive says little about which
+// moment they stand for. What is exact is the moment of each opening (the
+// pipe's inotify IN_OPEN) and the count of samples since: a device plays from
+// its opening, one sample each 1 / rate, so sample n of an opening is heard
+// at the opening + n / rate. An opening's bytes are told from the next one's
+// by IN_CLOSE_WRITE: the driver has written everything of an opening by the
+// time it closes its file, so what the pipe holds then is that opening's.
+//
+// Two limits, both small where the tones are measured. The opening is taken
+// when this thread reads its event, a little after it happened, which makes a
+// tone look later, never earlier. The driver paces its blocks with sleeps of
+// whole milliseconds, which the programs' 10 ms blocks are, so it keeps the
+// rate but for what its sleeps oversleep (a few per cent: its blocks come a
+// little later each time). Each tone measured here opens the device afresh
+// (it closed in the silence before) and is heard in its first blocks, before
+// that adds up to anything; a tone heard further into an opening is reported.
+// Checked against strace -f -tt of the floor: the driver's openat of the pipe
+// came 0.15 ms before this thread read the event, and its first 4096-byte
+// write came 42.6 ms after it, the time this rule gives that write's last
+// sample (42.7 ms).
 constexpr int AudioRate_hz = 48000;
 
 class ToneListener {
@@ -508,11 +528,16 @@ class ToneListener {
     // its end while the program closes and opens its sound device again.
     fd_ = open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) Fail("cannot open the audio pipe");
+    // Watched after the open above, so only the program's openings count.
+    events_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (events_ < 0 || inotify_add_watch(events_, path_.c_str(), IN_OPEN | IN_CLOSE_WRITE) < 0)
+      Fail("cannot watch the audio pipe");
     reader_ = std::thread([this] { Read(); });
   }
   ~ToneListener() {
     stop_ = true;
     reader_.join();
+    close(events_);
     close(fd_);
     std::error_code ignored;
     fs::remove(path_, ignored);
@@ -522,63 +547,111 @@ class ToneListener {
 
   std::string Path() const { return path_.string(); }
 
-  // From a moment to the first sound after it is heard, in ms; none when no
+  // From a moment to the first sound heard after it, in ms; none when no
   // sound came within the samples read so far.
   std::optional<double> FirstSoundAfter(Clock::time_point asked) {
     std::lock_guard lock(mutex_);
-    for (const Arrival& arrival : arrivals_) {
-      if (arrival.at < asked) continue;
-      const std::size_t end = arrival.offset + arrival.bytes;
-      for (std::size_t byte = arrival.offset; byte + 1 < end; byte += 2) {
+    for (const Opening& opening : openings_) {
+      for (std::size_t byte = 0; byte + 1 < opening.bytes.size(); byte += 2) {
         int16_t sample;
-        std::memcpy(&sample, &bytes_[byte], 2);
+        std::memcpy(&sample, &opening.bytes[byte], 2);
         if (sample == 0) continue;
-        // The block began with this read or an earlier one of the same block.
-        const std::size_t sampleIndex = (byte - arrival.blockStart) / 2;
-        const double heard_ms = std::chrono::duration<double, std::milli>(arrival.blockAt - asked).count() +
-                                1000.0 * sampleIndex / AudioRate_hz;
+        const double heard_ms = std::chrono::duration<double, std::milli>(opening.at - asked).count() +
+                                1000.0 * static_cast<double>(byte / 2) / AudioRate_hz;
+        if (heard_ms < 0) continue;
+        if (byte / 2 > AudioRate_hz / 5)
+          std::fprintf(stderr,
+                       "bench: a tone heard %.1f s into an opening of the sound device, where the disk driver's "
+                       "pace may have drifted from the rate\n",
+                       static_cast<double>(byte / 2) / AudioRate_hz);
         return heard_ms;
       }
     }
     return std::nullopt;
   }
 
+  // Each opening so far, one a line: its wall-clock time (to set beside
+  // strace -tt), its samples, and its first sound's sample.
+  std::string Openings() {
+    std::lock_guard lock(mutex_);
+    std::string lines;
+    for (const Opening& opening : openings_) {
+      const auto sinceMidnight = std::chrono::duration_cast<std::chrono::microseconds>(
+          opening.wallClock.time_since_epoch() % std::chrono::days(1));
+      const long long us = sinceMidnight.count();
+      std::size_t firstSound = 0;
+      while (firstSound + 1 < opening.bytes.size() && opening.bytes[firstSound] == 0 &&
+             opening.bytes[firstSound + 1] == 0)
+        firstSound += 2;
+      char line[160];
+      std::snprintf(line, sizeof line,
+                    "  opened at %02lld:%02lld:%02lld.%06lld UTC, %zu samples, the first sound at sample %zu\n",
+                    us / 3'600'000'000, us / 60'000'000 % 60, us / 1'000'000 % 60, us % 1'000'000,
+                    opening.bytes.size() / 2, firstSound / 2);
+      lines += line;
+    }
+    return lines;
+  }
+
  private:
-  struct Arrival {
-    Clock::time_point at;       // when this read came
-    Clock::time_point blockAt;  // when the block it belongs to began to come
-    std::size_t offset, bytes, blockStart;
+  struct Opening {
+    Clock::time_point at;
+    std::chrono::system_clock::time_point wallClock;
+    std::vector<char> bytes;
+    bool closed = false;  // its IN_CLOSE_WRITE seen: what the pipe holds is the next one's
   };
+
+  // What the pipe holds, to the opening in course (none before the first:
+  // nothing is written then).
+  void TakeWaiting(std::vector<char>& chunk) {
+    for (;;) {
+      const ssize_t got = read(fd_, chunk.data(), chunk.size());
+      if (got <= 0) return;
+      std::lock_guard lock(mutex_);
+      if (!openings_.empty())
+        openings_.back().bytes.insert(openings_.back().bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+  }
+
+  bool LastStillOpen() {
+    std::lock_guard lock(mutex_);
+    return !openings_.empty() && !openings_.back().closed;
+  }
 
   void Read() {
     std::vector<char> chunk(1 << 16);
-    Clock::time_point lastAt{};
-    std::size_t blockStart = 0;
-    Clock::time_point blockAt{};
+    alignas(inotify_event) char events[4096];
     while (!stop_) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (poll(&ready, 1, 20) <= 0) continue;
-      const ssize_t got = read(fd_, chunk.data(), chunk.size());
-      if (got <= 0) continue;
+      pollfd ready[2] = {{events_, POLLIN, 0}, {fd_, POLLIN, 0}};
+      if (poll(ready, 2, 20) <= 0) continue;
       const Clock::time_point now = Clock::now();
-      std::lock_guard lock(mutex_);
-      // A read more than 5 ms after the last one starts a new block.
-      if (arrivals_.empty() || now - lastAt > std::chrono::milliseconds(5)) {
-        blockStart = bytes_.size();
-        blockAt = now;
+      const auto wallClock = std::chrono::system_clock::now();
+      // The events first: the bytes of an opening that closes are all in
+      // the pipe by then, and the next opening's come after its event.
+      const ssize_t got = read(events_, events, sizeof events);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->mask & IN_CLOSE_WRITE) {
+          TakeWaiting(chunk);
+          std::lock_guard lock(mutex_);
+          if (!openings_.empty()) openings_.back().closed = true;
+        }
+        if (event->mask & IN_OPEN) {
+          if (LastStillOpen()) TakeWaiting(chunk);  // the opening before, its close not seen
+          std::lock_guard lock(mutex_);
+          openings_.push_back({now, wallClock, {}, false});
+        }
       }
-      lastAt = now;
-      arrivals_.push_back({now, blockAt, bytes_.size(), static_cast<std::size_t>(got), blockStart});
-      bytes_.insert(bytes_.end(), chunk.begin(), chunk.begin() + got);
+      TakeWaiting(chunk);
     }
   }
 
   fs::path path_;
-  int fd_ = -1;
+  int fd_ = -1, events_ = -1;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
-  std::vector<char> bytes_;
-  std::vector<Arrival> arrivals_;
+  std::vector<Opening> openings_;
   std::thread reader_;
 };
 
@@ -592,6 +665,7 @@ struct Figures {
   std::string gpuLibraries;
   std::vector<double> keyToEcho_ms;
   std::optional<double> firstTone_ms, laterTone_ms;  // key to the tone's first sample
+  std::string soundOpenings;                         // of the sound device, for the verbose report
 };
 
 void Explain(const Child& child, const std::string& what) {
@@ -625,9 +699,9 @@ void MeasureStarts(const Program& talvek, const Program& floor, int runs, Figure
 
 // A program waiting at its first screen: its processor time and memory.
 // With tones, a key that sounds one (for TALVEK a wrong answer, "0" and
-// Enter; for the floor with sound any key) comes next, then the wait with the
-// sound device open is measured too, and a second tone, each timed from its
-// key to its first sample.
+// Enter; for the floor with sound any key) comes next, then the wait after
+// the tone is measured too (the sound device has closed in the silence by
+// then), and a second tone, each timed from its key to its first sample.
 void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym>& toneKeys, double seconds,
                     Figures& figures) {
   std::optional<ToneListener> listener;
@@ -657,10 +731,11 @@ void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym
     figures.firstTone_ms = listener->FirstSoundAfter(first);
     figures.cpuAfterTone = MeasureCpu(child.pid, seconds);
     const Clock::time_point later = soundATone();
-    SleepMs(1500);
+    SleepMs(3000);
     figures.laterTone_ms = listener->FirstSoundAfter(later);
     figures.peakAfterTone_kB = StatusNumber(child.pid, "VmHWM");
     figures.threadsAfterTone = StatusNumber(child.pid, "Threads");
+    figures.soundOpenings = listener->Openings();
   }
   if (!StillRunning(child)) Explain(child, program.name + " ended while it was measured");
   Stop(child);
@@ -1052,6 +1127,8 @@ int main(int argc, char** argv) {
     PrintThreads("TALVEK", "after a tone", t.cpuAfterTone);
     PrintThreads("floor", "waiting", f.cpuWaiting);
     PrintThreads("floor with sound", "after a tone", fs_.cpuAfterTone);
+    std::fprintf(stderr, "TALVEK's sound device for the two tones:\n%sthe floor's:\n%s", t.soundOpenings.c_str(),
+                 fs_.soundOpenings.c_str());
   }
 
   const std::string runs = std::to_string(options.startRuns);
@@ -1092,12 +1169,12 @@ int main(int argc, char** argv) {
                t.cpuWaiting.schedPercent < WaitingGoal),
       Measured("CPU waiting after a tone, utime+stime (10 ms ticks)", "%.3f %%", t.cpuAfterTone.statPercent,
                fs_.cpuAfterTone.statPercent, "-", true),
-      Measured("CPU waiting after a tone, the scheduler's run time (floor: its sound device open)", "%.3f %%",
+      Measured("CPU waiting after a tone, the scheduler's run time (floor: closes its device alike)", "%.3f %%",
                t.cpuAfterTone.schedPercent, fs_.cpuAfterTone.schedPercent, "< 0.05 %",
                t.cpuAfterTone.schedPercent < WaitingGoal),
       Measured("peak resident memory before a tone (VmHWM)", "%.1f MB", tPeak_MB, fPeak_MB, "<= 1.1 x floor",
                tPeak_MB <= 1.1 * fPeak_MB),
-      Measured("peak resident memory after tones (floor: its sound device open)", "%.1f MB", tPeakTone_MB, fPeakTone_MB,
+      Measured("peak resident memory after tones (floor: with its sound device)", "%.1f MB", tPeakTone_MB, fPeakTone_MB,
                "<= 1.1 x floor", tPeakTone_MB <= 1.1 * fPeakTone_MB),
       // The screen is read back every 0.25 ms: "at most the floor's" within that grain.
       Measured("key pressed (XTest) to its echo on screen, median of " + keys, "%.2f ms", tKey, fKey,
@@ -1107,7 +1184,7 @@ int main(int argc, char** argv) {
       // The disk driver takes its samples in writes of about 85 ms, which
       // the floor's figure shows.
       tone("key to the first tone's first sample (it opens the sound device)", t.firstTone_ms, fs_.firstTone_ms),
-      tone("key to a later tone's first sample (disk driver)", t.laterTone_ms, fs_.laterTone_ms),
+      tone("key to a later tone's first sample (it opens the device again)", t.laterTone_ms, fs_.laterTone_ms),
       Measured("talvek HELP to its first page (floor: less), median of " + textRuns, "%.2f ms", helpT, helpL,
                "<= 1.2 x less", helpT <= 1.2 * helpL),
       Measured("talvek /S to its first page (floor: less), median of " + textRuns, "%.2f ms", logT, logL,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures TALVEK's speed and footprint as a user meets them, beside floors
 # measured in the same run (a minimal SDL2 program with TALVEK's shortcuts,
-# the same holding its sound device open, less and cat in the same
+# the same sounding tones as TALVEK does, less and cat in the same
 # pseudo-terminal, and the least program that writes the viewer's pages and
 # reads a line for each), and prints a table: start-up to the drill screen,
 # processor time while a drill waits before and after a tone, peak memory,
