@@ -1,9 +1,10 @@
 // The speaker: a square wave through the sound device, opened at a tone and
-// closed again after a second of silence (device_closing.h), from the main
-// thread's waits. Each change of tone is stamped with the time it was asked for and
-// placed at that point inside the next block of samples, so a tone lasts as
-// long as the pause that held it, whatever the block size; the wave's phase
-// runs on across changes, so notes follow each other with no gap or click.
+// closed again from the main thread's waits after a second of silence
+// (device_closing.h). Each change of tone is stamped with the time it was
+// asked for and placed at that point inside the next block of samples, so a
+// tone lasts as long as the pause that held it, whatever the block size; the
+// wave's phase runs on across changes, so notes follow each other with no gap
+// or click.
 #include "platform/sdl/speaker.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ struct ToneChange {
 struct Speaker {
   bool audioStarted = false;  // SDL's audio part, kept from the first tone on: a later opening is cheap
   SDL_AudioDeviceID device = 0;
-  bool everOpened = false;
+  bool everOpened = false;   // a device that failed only later is tried again at the next tone
   bool unavailable = false;  // no sound device: tones are silent, and no new attempt is made
   int requested_hz = 0;      // the tone last asked for
   uint64_t lastChange_ticks = 0;
@@ -163,8 +164,7 @@ void ChangeTone(int tone_hz) {
   speaker.lastChange_ticks = now;
 }
 
-// Whether the open device may close now, or when to look again; nothing to
-// judge while it is closed or sounding.
+// Only an open device in silence is judged for closing.
 bool SilentAndOpen() { return speaker.device && speaker.requested_hz == 0; }
 
 device_closing::Verdict JudgeClosing(uint64_t now_ticks) {

@@ -3,7 +3,7 @@
 // for the stretch of time since the block before it, and each change asked
 // for meanwhile starts at the sample its time falls on, so a tone lasts as
 // long as the pause that held it, whatever the block size. Kept free of SDL
-// so the tests can check it; sound.cpp hands in the performance counter.
+// so the tests can check it; speaker.cpp hands in the performance counter.
 #include <algorithm>
 #include <cstdint>
 

@@ -7,7 +7,8 @@ stands alone in the box, until shortly before the minute is up; then a pause
 past the minute, in which the window's title turns from what to do and for
 how long to the time being up, and the right answer that ends the drill.
 Then: the exit code, the settings file with the count raised, the results
-log byte for byte, the tones read back from SDL's disk audio file in order,
+log byte for byte, the tones in order as SDL's disk audio driver wrote them
+(through a named pipe that keeps every opening of the sound device),
 and the summary line last on the terminal, in yellow. The first screenshot
 is checked at the drill screen's fixed places.
 
