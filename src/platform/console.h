@@ -10,3 +10,6 @@ void WriteLine(std::string_view text = {});  // text, then a line end
 // One line of the console's own echoed, editable line input, without its line
 // end. The end of keyboard input stops the program (see exit.h).
 std::string ReadLine();
+// Writes out what the console holds: when the program waits for input, ends,
+// opens its window or ends a held step.
+void FlushConsole();

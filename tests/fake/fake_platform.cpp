@@ -123,6 +123,9 @@ void WriteLine(std::string_view text) {
   fake().transcript += '\n';
 }
 
+// The transcript takes the text as it comes: nothing waits to be written.
+void FlushConsole() {}
+
 std::string ReadLine() {
   if (fake().lines.empty()) StopAtEndOfInput();
   std::string line = fake().lines.front();

@@ -2,9 +2,9 @@
 // terminal as it was found.
 #include "platform/exit.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/console.h"
 #include "platform/sdl/speaker.h"
 #include "platform/term/terminal.h"
 
@@ -15,7 +15,7 @@ void ExitProgram(int code) {
   // SDL's video down now would race the answer SDL is still sending to a
   // close request, and Xlib ends the process with code 1 on the error that
   // race produces.
-  std::fflush(stdout);  // before the restore, whose colour reset must come last
+  FlushConsole();  // before the restore, whose colour reset must come last
   RestoreTerminal();
   std::exit(code);
 }

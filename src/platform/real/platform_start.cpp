@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/real/held_stops.h"
 #include "platform/term/terminal.h"
@@ -133,7 +134,7 @@ bool StopIsWaiting() { return heldStop.load() != 0; }
 void ReleaseStops() {
   // The step's console line is out before a stop may end the program: the
   // console's output otherwise waits for the next wait for input.
-  std::fflush(stdout);
+  FlushConsole();
   stopsHeld.store(0);
   // A stop that comes from here on ends the program in its handler.
   const int stop = heldStop.exchange(0);

@@ -4,10 +4,11 @@
 // the stops never call each other.
 #include <cstdio>
 
+#include "platform/console.h"
 #include "platform/exit.h"
 
 void StopAtEndOfInput() {
-  std::fflush(stdout);  // what the console wrote comes before the line
+  FlushConsole();  // what the console wrote comes before the line
   std::fputs("talvek: the keyboard input has ended\n", stderr);
   ExitProgram(ExitEndOfInput);
 }

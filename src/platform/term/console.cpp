@@ -3,15 +3,16 @@
 // terminal's own echo and editing. Sequences go only to a terminal that takes
 // them, so output sent to a file, a pipe or a dumb terminal holds the text
 // alone. The text itself is shown in the locale's character set, and none of
-// it can drive the terminal. Output is written when the program waits, ends,
-// opens its window or ends a held step, so a viewer's page reaches the
-// terminal in one write.
+// it can drive the terminal. Output waits in the console's buffer until the
+// program waits, ends, opens its window or ends a held step, so a viewer's
+// page reaches the terminal in one write.
 #include "platform/console.h"
 
 #include <cstdio>
 #include <string>
 
 #include "platform/exit.h"
+#include "platform/term/console_output.h"
 #include "platform/term/terminal_state.h"
 
 namespace {
@@ -26,22 +27,20 @@ std::string TakeLine(std::string& input, std::size_t end) {
   return line;
 }
 
-// Write, with stdout locked by the caller.
-void WriteLocked(std::string_view text) {
+void WriteShown(std::string_view text) {
   if (text.empty()) return;
   // Nothing in printable ASCII needs a stand-in, in any character set.
   if (AllPrintableAscii(text)) {
-    fwrite_unlocked(text.data(), 1, text.size(), stdout);
+    AppendToConsole(text);
     return;
   }
-  const std::string shown = ShownOnTerminal(text, OutputCharset());
-  fwrite_unlocked(shown.data(), 1, shown.size(), stdout);
+  AppendToConsole(ShownOnTerminal(text, OutputCharset()));
 }
 
 }  // namespace
 
 void ClearScreen() {
-  if (OutputTakesSequences()) std::fputs("\x1b[H\x1b[2J", stdout);
+  if (OutputTakesSequences()) AppendToConsole("\x1b[H\x1b[2J");
 }
 
 void TextColor(int colour) {
@@ -49,22 +48,17 @@ void TextColor(int colour) {
   const int pc_colour = colour & 15;
   // The eight dark colours are SGR 30-37, the eight bright ones 90-97.
   const int sgr = (pc_colour < 8 ? 30 : 90) + AnsiColourOfPc[pc_colour & 7];
-  std::fprintf(stdout, "\x1b[%dm", sgr);
+  char sequence[8];
+  const int length = std::snprintf(sequence, sizeof sequence, "\x1b[%dm", sgr);
+  AppendToConsole({sequence, static_cast<std::size_t>(length)});
   NoteColoursChanged();
 }
 
-void Write(std::string_view text) {
-  flockfile(stdout);
-  WriteLocked(text);
-  funlockfile(stdout);
-}
+void Write(std::string_view text) { WriteShown(text); }
 
-// One lock for the text and its line end: a viewer writes millions of lines.
 void WriteLine(std::string_view text) {
-  flockfile(stdout);
-  WriteLocked(text);
-  putc_unlocked('\n', stdout);  // the terminal makes it CR LF
-  funlockfile(stdout);
+  WriteShown(text);
+  AppendToConsole("\n");  // the terminal's CR LF (see console_output.cpp)
 }
 
 std::string ReadLine() {

@@ -12,14 +12,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/term/terminal.h"
 
 namespace {
@@ -27,6 +28,7 @@ namespace {
 bool started = false;
 bool inputIsTerminal = false;
 bool outputIsTerminal = false;
+bool outputIsInputTerminal = false;  // the same terminal, whose modes the program sets
 bool outputTakesSequences = false;
 TerminalCharset outputCharset = TerminalCharset::Ascii;
 
@@ -41,6 +43,7 @@ volatile sig_atomic_t wantedMode = NoMode;
 volatile sig_atomic_t wantedModeOn = 0;    // the wanted mode is on the terminal
 volatile sig_atomic_t ownModeChanged = 0;  // the terminal holds a mode the program set
 volatile sig_atomic_t coloursChanged = 0;
+volatile sig_atomic_t goingOns = 0;  // how many times the program went on after a stop
 // Bytes of whole lines that the terminal's line input was found to hold and
 // the program has not read yet: while some are left, the next line is there
 // and is read without a look first. Any change of the terminal's mode, a
@@ -207,11 +210,6 @@ bool TerminalTypeTakesSequences() {
 void StartTerminal() {
   if (started) return;
   started = true;
-  // The console's output waits in one buffer until the program waits for
-  // input, ends or opens its window (each flushes it): a page of the viewer
-  // is one write, not one for each line. A page fits many times over.
-  static char outputBuffer[1 << 16];
-  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   outputTakesSequences = outputIsTerminal && TerminalTypeTakesSequences();
   outputCharset = LocaleCharset();
@@ -219,6 +217,9 @@ void StartTerminal() {
   // Started in the background, the program may find the shell's own editing
   // mode on the terminal: its own mode is read once it is in the foreground.
   ownModeKnown = inputIsTerminal && InForeground();
+  struct stat input = {}, output = {};
+  outputIsInputTerminal = inputIsTerminal && outputIsTerminal && fstat(STDIN_FILENO, &input) == 0 &&
+                          fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
 }
 
 bool InputIsTerminal() {
@@ -323,12 +324,12 @@ bool FetchInput(int timeout_ms) {
 
 bool AwaitInput(int timeout_ms) {
   if (FetchInput(0)) return true;
-  std::fflush(stdout);
+  FlushConsole();
   return timeout_ms != 0 && FetchInput(timeout_ms);
 }
 
 void StartIgnoringTerminalKeys() {
-  std::fflush(stdout);  // what the console wrote shows before the window takes over
+  FlushConsole();  // what the console wrote shows before the window takes over
   if (!InputIsTerminal()) return;
   Want(QuietInput);
   const SignalsHeld held;
@@ -360,5 +361,52 @@ void ResumeTerminalModeAfterContinue() {
   wholeLineBytesAhead = 0;
   wantedModeOn = 0;
   ownModeKnown = 0;
-  if (wantedMode != NoMode && InForeground()) PutWantedModeOn();
+  goingOns = goingOns + 1;
+  if (!InForeground()) return;
+  if (wantedMode != NoMode)
+    PutWantedModeOn();
+  else
+    BackToOwnMode();  // a stop that Ctrl+Z did not make found a write's mode on
+}
+
+OutputConversionTaken TakeOutputConversionOff(std::string_view text) {
+  OutputConversionTaken taken;
+  if (!outputIsInputTerminal || text.find('\n') == std::string_view::npos) return taken;
+  const SignalsHeld held;
+  // Only the foreground job may change the mode: from the background the
+  // change would stop the program (SIGTTOU).
+  if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return taken;
+  struct termios now;
+  // The conversion the program makes itself is LF to CR LF, and only it.
+  if (tcgetattr(STDIN_FILENO, &now) != 0 || now.c_oflag != (OPOST | ONLCR)) return taken;
+  taken.was = now;
+  taken.programModeWasOn = ownModeChanged;
+  taken.goingOnsBefore = goingOns;
+  if (!ownModeChanged) {  // the mode now on is the terminal's own
+    ownMode = now;
+    ownModeKnown = 1;
+  }
+  struct termios unconverted = now;
+  unconverted.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Noted before the change, so a stop in between restores the own mode.
+  // Only the output changes: the whole lines counted ahead stay counted.
+  ownModeChanged = 1;
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &unconverted) != 0) {
+    if (errno == EINTR) continue;
+    ownModeChanged = taken.programModeWasOn;
+    return taken;
+  }
+  taken.taken = true;
+  return taken;
+}
+
+bool OutputConversionStillOff(const OutputConversionTaken& taken) { return goingOns == taken.goingOnsBefore; }
+
+void PutOutputConversionBack(const OutputConversionTaken& taken) {
+  if (!taken.taken) return;
+  const SignalsHeld held;
+  if (!OutputConversionStillOff(taken)) return;
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &taken.was) != 0 && errno == EINTR) {
+  }
+  ownModeChanged = taken.programModeWasOn;
 }

@@ -2,7 +2,11 @@
 // What the terminal backend's parts share: what standard input and output
 // are, the terminal's own mode and the modes the program sets for a while,
 // and the one input buffer that single keys and lines are both taken from.
+#include <signal.h>
+#include <termios.h>
+
 #include <string>
+#include <string_view>
 
 #include "platform/term/terminal_text.h"
 
@@ -54,3 +58,21 @@ bool AwaitInput(int timeout_ms);
 // the foreground. Both are safe in a signal handler.
 void LeaveTerminalModeForSuspend();
 void ResumeTerminalModeAfterContinue();
+
+// For one write of the console's output: the terminal's conversion of each
+// line end into CR LF taken off, so that the program writes the CR LF itself.
+// Taken off only when the program is the foreground job of the terminal that
+// is both its input and its output, that terminal converts LF to CR LF and
+// does nothing else to the output, and the text holds a line end. The mode
+// that was on goes back with PutOutputConversionBack.
+struct OutputConversionTaken {
+  bool taken = false;
+  struct termios was = {};  // the mode that was on
+  bool programModeWasOn = false;
+  sig_atomic_t goingOnsBefore = 0;
+};
+OutputConversionTaken TakeOutputConversionOff(std::string_view text);
+// False once the program has been stopped and gone on since the conversion
+// was taken off: the going-on has put the right mode on again, with it.
+bool OutputConversionStillOff(const OutputConversionTaken& taken);
+void PutOutputConversionBack(const OutputConversionTaken& taken);

@@ -56,7 +56,8 @@ class Play(PlayDirectory):
             raise AttributeError(name)
         return getattr(self.terminal, name)
 
-    def start(self, args=(), stdin="pty", as_nobody=False, file_size_limit=None, env=None, wrapper=None):
+    def start(self, args=(), stdin="pty", as_nobody=False, file_size_limit=None, env=None, wrapper=None,
+              output_flags=0):
         """Starts talvek with the parameters (see Terminal), with SDL's disk
         audio driver and HOME the play directory."""
         environment = {"HOME": self.dir, **disk_audio(os.path.join(self.root, "sound.raw"))}
@@ -64,7 +65,7 @@ class Play(PlayDirectory):
             environment["SDL_DISKAUDIOFILE"] = "/dev/null"
         environment.update(env or {})
         self.terminal = Terminal([self.exe, *args], self.dir, env=environment, stdin=stdin, as_nobody=as_nobody,
-                                 file_size_limit=file_size_limit, wrapper=wrapper)
+                                 file_size_limit=file_size_limit, wrapper=wrapper, output_flags=output_flags)
 
     def start_display(self):
         """An X server of its own; returns the DISPLAY value."""

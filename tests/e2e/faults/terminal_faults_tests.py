@@ -383,5 +383,78 @@ class TheViewerOfALargeLog(TerminalTest):
         self.assertIn(b"documentation line 50", play.output)
 
 
+# A log of three pages and more, with a lone CR, a CR LF inside a line and
+# text beyond ASCII.
+LINE_ENDS_LOG = (b"TALVEK results\r\n\r\n" + b"".join(b"line %d of the log\r\n" % n for n in range(1, 50))
+                 + b"a lone\rCR\r\n" + b"inside\r\r\nthe line\r\n" + "caf\u00e9 \u263a".encode() + b"\r\n"
+                 + b"\xe9\x9b\xbe\r\n" + b"the last line\r\n")
+
+
+class LineEnds(TerminalTest):
+    """The program writes each line end as CR LF itself while the terminal's
+    conversion is off; the terminal receives what the conversion makes."""
+
+    def page_through(self, output_flags, args=("/S",), log=LINE_ENDS_LOG):
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": log})
+        play.start(list(args), env=locale_env("utf-8"), output_flags=output_flags)
+        return play
+
+    def test_the_terminal_receives_what_its_conversion_makes(self):
+        # With ONLRET beside ONLCR the program leaves the conversion to the
+        # terminal (it does more than turn LF into CR LF); the bytes are the
+        # same.
+        outputs = []
+        for flags in (0, termios.ONLRET):
+            with self.subTest(output_flags=flags):
+                play = self.page_through(flags)
+                for _ in range(2):
+                    play.wait_for(PAGE_PROMPT, mode="line")
+                    play.type("\n")
+                self.assertStopped(play, 0)
+                self.assertEqual(play.stty_after, play.stty_before)
+                self.assertIn(b"the last line\r\n", play.output)
+                self.assertNotRegex(play.output, rb"[^\r]\n", "a line end without its CR")
+                outputs.append(play.output)
+        self.assertEqual(outputs[0], outputs[1])
+
+    def test_ctrl_c_while_pages_go_out(self):
+        log = b"TALVEK results\r\n\r\n" + b"".join(b"a line of the long log %d\r\n" % n for n in range(200000))
+        play = self.page_through(0, log=log)
+        play.wait_for(PAGE_PROMPT, mode="line")
+        play.type("\n" * 3000)
+        play.wait_until("pages going out", lambda: play.output.count(PAGE_PROMPT.encode()) > 200)
+        play.type(b"\x03")
+        self.assertStopped(play, 130)
+        self.assertEqual(play.stty_after, play.stty_before, "the terminal after Ctrl+C")
+
+    def test_a_viewer_started_in_the_background(self):
+        # A log of one page goes out from the background and the program
+        # ends there; a longer one stops the program only at its wait for
+        # the Enter, and goes on once it is brought back.
+        for log, pages in ((RESULTS, 0), (LINE_ENDS_LOG, 2)):
+            with self.subTest(pages=pages):
+                play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": log})
+                shell = self.shell(play)
+                before = shell.stty("before")
+                shell.command("%s /S &" % play.exe)
+                if pages:
+                    talvek = shell.job()
+                    wait_until("the job stopped in the background", lambda: process_state(talvek) == "T")
+                    self.assertEqual(shell.stty("background"), before, "the terminal while the job waits")
+                    shell.type("fg\n")
+                    for _ in range(pages):
+                        shell.wait_for(PAGE_PROMPT)
+                        wait_until("the wait for the Enter", lambda: process_state(talvek) == "S")
+                        shell.type("\n")
+                    wait_until("the end of the program", lambda: process_state(talvek) is None)
+                    shell.wait_for(Shell.PROMPT)
+                else:
+                    shell.command("wait $!; echo ended-$?")
+                    self.assertIn(b"ended-0", shell.output)
+                self.assertNotIn(b"Stopped (tty output)", shell.output)
+                self.assertRegex(shell.output, rb"(an earlier line|the last line)\r\n")
+                self.assertEqual(shell.stty("after"), before, "the terminal after the program ended")
+
+
 if __name__ == "__main__":
     main()

@@ -105,13 +105,17 @@ class Terminal:
 
     def __init__(self, command, cwd, env=None, inherit_env=True, stdin="pty", as_nobody=False,
                  file_size_limit=None, wrapper=None, job=False, columns=COLUMNS, rows=ROWS,
-                 output_processing=True, stderr="pty"):
+                 output_processing=True, stderr="pty", output_flags=0):
         self.command = list(command)
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         if not output_processing:  # bytes pass as they are (no CR added to LF)
             attributes = termios.tcgetattr(self.slave)
             attributes[1] &= ~termios.OPOST
+            termios.tcsetattr(self.slave, termios.TCSANOW, attributes)
+        if output_flags:  # output flags set beside the usual ones
+            attributes = termios.tcgetattr(self.slave)
+            attributes[1] |= output_flags
             termios.tcsetattr(self.slave, termios.TCSANOW, attributes)
         self.stty_before = stty(self.slave)
         self.stty_after = None
