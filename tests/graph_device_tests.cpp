@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "fake/fake_platform.h"
 #include "platform/graph.h"
 #include "platform/shared/indexed_screen.h"
@@ -62,4 +65,34 @@ TEST(GraphicsDevice, SetAllPaletteSetsOnlyAsManyEntriesAsItsSizeSays) {
   for (int i = 0; i < 16; ++i) map.colors[i] = static_cast<int8_t>(9);
   SetAllPalette(map);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(TheScreen().paletteMap[static_cast<std::size_t>(i)], i < 3 ? 9 : i) << i;
+}
+
+// Clearing leaves every pixel 0 whatever was drawn, wherever it was: by
+// ClearDevice on the open screen, and by InitGraph on a screen drawn before it
+// was closed.
+TEST(GraphicsDevice, ClearDeviceAndAnotherInitGraphLeaveNoPixelDrawn) {
+  struct Clearing {
+    const char* name;
+    void (*clear)();
+  };
+  const Clearing clearings[] = {
+      {"ClearDevice", [] { ClearDevice(); }},
+      {"CloseGraph then InitGraph",
+       [] {
+         CloseGraph();
+         InitGraph(VGA, VGAHi, "");
+       }},
+  };
+  const std::array<int, 2> drawnAt[] = {{0, 0}, {320, 240}, {639, 479}};
+  for (const Clearing& clearing : clearings)
+    for (const auto& [x, y] : drawnAt) {
+      ResetFakeAndProgramState();
+      InitGraph(VGA, VGAHi, "");
+      PutPixel(x, y, 9);
+      clearing.clear();
+      const auto& pixels = TheScreen().pixels;
+      EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()))
+          << clearing.name << " after a pixel at " << x << ", " << y;
+      EXPECT_TRUE(TheScreen().open) << clearing.name;
+    }
 }

@@ -30,6 +30,14 @@ void RequireOpenScreen() {
   ExitProgram(ExitGraphicsNotInitialized);
 }
 
+// Clears every pixel to colour 0. A pixel already 0 is not written: the
+// framebuffer of a program just started is all 0 and lies in pages still
+// shared with the program's file, and a write to each would first copy it.
+void ClearPixels(IndexedScreen& screen) {
+  auto& pixels = screen.pixels;
+  if (std::any_of(pixels.begin(), pixels.end(), [](uint8_t pixel) { return pixel != 0; })) pixels.fill(0);
+}
+
 void Plot(IndexedScreen& screen, int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
   PixelAt(screen, x, y) = static_cast<uint8_t>(colour & 15);
@@ -46,7 +54,7 @@ void InitGraph(int /*driver*/, int /*mode*/, std::string_view /*driverPath*/) {
   whyNotOpen.clear();
   // The power-on state, set in place: a fresh record would be built on the
   // stack first and copied, its framebuffer and all.
-  screen.pixels.fill(0);
+  ClearPixels(screen);
   screen.registers.fill(RgbRegister{});
   // The power-on map: drawing colour i shows register i.
   for (int i = 0; i < 16; ++i) screen.paletteMap[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
@@ -65,7 +73,7 @@ void CloseGraph() {
 void ClearDevice() {
   RequireOpenScreen();
   IndexedScreen& screen = TheScreen();
-  screen.pixels.fill(0);
+  ClearPixels(screen);
   screen.dirty = true;
 }
 
