@@ -1,7 +1,9 @@
 // The graphics services over the indexed screen. The window that shows the
 // screen (graphics_window.h) only opens, closes and presents.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -35,7 +37,16 @@ void RequireOpenScreen() {
 // shared with the program's file, and a write to each would first copy it.
 void ClearPixels(IndexedScreen& screen) {
   auto& pixels = screen.pixels;
-  if (std::any_of(pixels.begin(), pixels.end(), [](uint8_t pixel) { return pixel != 0; })) pixels.fill(0);
+  // Eight pixels a step, all of them looked at: a loop that stops at the
+  // first pixel drawn would go one pixel a step.
+  static_assert(ScreenWidth * ScreenHeight % 8 == 0);
+  uint64_t drawn = 0;
+  for (std::size_t at = 0; at < pixels.size(); at += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, &pixels[at], sizeof eight);
+    drawn |= eight;
+  }
+  if (drawn != 0) pixels.fill(0);
 }
 
 void Plot(IndexedScreen& screen, int x, int y, int colour) {
