@@ -309,9 +309,13 @@ bool GuardedAgainstFaults(bool (*step)()) {
 bool StartVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
 bool CreateDrillWindow() {
+  // The usable part of the desktop is a question to the display server; a
+  // desktop whose whole area gives the factor 1 gives it for any part too.
   int factor = 1;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = scaling::InitialFactor(usable.w, usable.h);
+  SDL_Rect whole, usable;
+  if (SDL_GetDisplayBounds(0, &whole) == 0 && scaling::InitialFactor(whole.w, whole.h) > 1 &&
+      SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    factor = scaling::InitialFactor(usable.w, usable.h);
   drill.window = SDL_CreateWindow(drill.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * factor, ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
   // A window whose surface cannot be had would show nothing.
