@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "clock/answer_entry.h"
 #include "clock/elapsed_clock.h"
 #include "core/drill_state.h"
 #include "fake/fake_platform.h"
 #include "graphics/bitmap_font.h"
+#include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
 #include "platform/graph.h"
+#include "platform/sdl/scaling.h"
 #include "platform/shared/indexed_screen.h"
 
 namespace {
@@ -76,6 +79,27 @@ void BM_LoadFont_Shipped(benchmark::State& state) {
     Fail(state, "the shipped font loaded without glyphs");
 }
 BENCHMARK(BM_LoadFont_Shipped);
+
+// The drill's first screen turned into a window's pixels at factor 1, as the
+// window does before its first picture: mostly runs of one colour.
+void BM_DrawScreenRows_DrillScreen(benchmark::State& state) {
+  ResetFakeAndProgramState();
+  OpenDrillScreen();
+  uint32_t colours[16];
+  for (uint32_t i = 0; i < 16; ++i) colours[i] = 0x111111u * i;
+  std::vector<uint32_t> pixels(ScreenWidth * ScreenHeight);
+  const scaling::PixelTarget target{reinterpret_cast<uint8_t*>(pixels.data()), ScreenWidth, ScreenHeight,
+                                    ScreenWidth * 4};
+  const scaling::Placement place = scaling::PlaceScreen(ScreenWidth, ScreenHeight);
+  const auto& indexes = TheScreen().pixels;
+  for (auto _ : state) {
+    scaling::DrawScreenRows(indexes.data(), colours, target, place, 0, ScreenHeight - 1);
+    benchmark::ClobberMemory();
+  }
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    if (pixels[i] != colours[indexes[i] & 15]) return Fail(state, "pixel " + std::to_string(i) + " is wrong");
+}
+BENCHMARK(BM_DrawScreenRows_DrillScreen);
 
 // Passes of ReadAnswer's polling loop, counted exactly: ignoredKeys keys that
 // mean nothing to the answer ('a'), one a millisecond, then "1" and Enter.

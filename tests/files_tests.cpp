@@ -668,6 +668,50 @@ TEST(ByteFile, ReadsCountedAndExact) {
   EXPECT_EQ(IOResult(), 0);
 }
 
+// Read in steps of any size, a file gives back its bytes in order, across the
+// blocks that are read ahead and around a step larger than one, up to its
+// end; a file opened in place of another gives its own bytes from its start.
+TEST(ByteFile, StepsOfAnySizeReadTheBytesInOrder) {
+  constexpr std::size_t Block = ByteFile::AheadBytes;
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> steps;  // repeated until the file ends
+  };
+  const Case cases[] = {
+      {"glyph-sized", {69}},
+      {"a byte, then a block and more", {1, Block + 3}},
+      {"just short of a block, then two", {Block - 1, 2}},
+      {"mixed", {96, 3 * Block, 5, Block}},
+  };
+  TempDirectory directory;
+  std::string bytes(2 * Block + 1000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  WriteFileBytes("TALVEK.FNT", bytes);
+  WriteFileBytes("OTHER.FNT", "other");
+  for (const Case& c : cases) {
+    ByteFile file;
+    OpenByteFile(file, "OTHER.FNT");
+    char start[2] = {};
+    ASSERT_EQ(BlockRead(file, start, 2), 2u) << c.name;
+    OpenByteFile(file, "TALVEK.FNT");  // in place of the one half read
+    ASSERT_EQ(IOResult(), 0) << c.name;
+    std::string read;
+    for (std::size_t step = 0; read.size() < bytes.size(); ++step) {
+      const std::size_t count = c.steps[step % c.steps.size()];
+      std::string buffer(count, '\0');
+      const std::size_t got = BlockRead(file, buffer.data(), count);
+      ASSERT_EQ(IOResult(), 0) << c.name;
+      ASSERT_EQ(got, std::min(count, bytes.size() - read.size())) << c.name << ", step " << step;
+      read.append(buffer, 0, got);
+    }
+    EXPECT_TRUE(read == bytes) << c.name;
+    char after[4];
+    EXPECT_EQ(BlockRead(file, after, 4), 0u) << c.name;
+    CloseByteFile(file);
+    EXPECT_EQ(IOResult(), 0) << c.name;
+  }
+}
+
 TEST(ByteFile, AFileNotOpenIsErrorOneHundredThree) {
   ByteFile file;
   char buffer[4];

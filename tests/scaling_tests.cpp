@@ -80,6 +80,40 @@ TEST(Scaling, EachScreenPixelBecomesASharpSquareBetweenBlackBars) {
     for (int b = surface.width * 4; b < surface.pitch; ++b) ASSERT_EQ(surface.bytes[y * surface.pitch + b], 0xAB);
 }
 
+// A screen of runs of one colour, from 1 to 24 pixels long as the row goes,
+// starting anywhere: every fifth row is one colour whole.
+int RunIndex(int x, int y) { return y % 5 == 0 ? y % 16 : (x / (y % 24 + 1) + y) % 16; }
+
+std::vector<uint8_t> RunsScreen() {
+  std::vector<uint8_t> pixels(ScreenWidth * ScreenHeight);
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) pixels[y * ScreenWidth + x] = static_cast<uint8_t>(RunIndex(x, y));
+  return pixels;
+}
+
+TEST(Scaling, RunsOfOneColourShowPixelForPixelAtEveryFactorAndCrop) {
+  const std::vector<uint8_t> screen = RunsScreen();
+  // Factor 1 whole; factors 2 and 3 between bars, one with an odd left bar;
+  // cropped on the left by an odd number of columns.
+  for (const auto& [width, height] : {std::pair{640, 480}, {1400, 1000}, {1925, 1441}, {1290, 960}, {633, 477}}) {
+    Surface surface(width, height, 4);
+    const Placement place = PlaceScreen(width, height);
+    FillTarget(surface.Target(), 0x010203);
+    DrawScreenRows(screen.data(), colours, surface.Target(), place, 0, ScreenHeight - 1);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int screenX = x - place.left, screenY = y - place.top;
+        const bool inPicture = screenX >= 0 && screenX < ScreenWidth * place.factor && screenY >= 0 &&
+                               screenY < ScreenHeight * place.factor;
+        const uint32_t expected =
+            inPicture ? colours[RunIndex(screenX / place.factor, screenY / place.factor)] : 0x010203u;
+        ASSERT_EQ(surface.At(x, y), expected) << width << "x" << height << " " << x << "," << y;
+      }
+    for (int y = 0; y < height; ++y)
+      for (int b = width * 4; b < surface.pitch; ++b) ASSERT_EQ(surface.bytes[y * surface.pitch + b], 0xAB);
+  }
+}
+
 TEST(Scaling, TheBarsAloneAreFilledAroundThePicture) {
   // Surfaces with bars on every side, on two sides, none, and cropped.
   for (const auto& [width, height] : {std::pair{1400, 1000}, {1280, 1000}, {640, 480}, {1290, 960}, {601, 401}}) {

@@ -8,6 +8,7 @@
 //
 // Checked operations serve the font file: each step sets the I/O result,
 // which the caller tests at once (IOResult) and turns into a run-time error.
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -97,6 +98,11 @@ void CloseText(TextReader& reader);
 
 struct ByteFile {
   int fd = -1;
+  // Read ahead a block at a time: the font is read in a hundred small steps,
+  // each of which would otherwise be a call into the system.
+  static constexpr std::size_t AheadBytes = 16384;
+  std::array<unsigned char, AheadBytes> ahead;
+  std::size_t aheadNext = 0, aheadEnd = 0;  // the bytes read ahead and not yet taken
 };
 
 // Each sets the I/O result; IOResult returns it and clears it.

@@ -56,6 +56,13 @@ constexpr RowSpan SurfaceRowsOf(const Placement& place, int surfaceHeight, int f
   return {first, std::max(0, end - first)};
 }
 
+// True when the eight indexes from there are all the same.
+inline bool OneColourOfEight(const uint8_t* indexes) {
+  uint64_t word;
+  std::memcpy(&word, indexes, sizeof word);
+  return word == (word & 0xFFu) * 0x0101010101010101u;
+}
+
 // Draws screen rows firstRow to lastRow into the target, each index through
 // colours (already in the target's pixel format).
 inline void DrawScreenRows(const uint8_t* screenPixels, const uint32_t (&colours)[16], const PixelTarget& target,
@@ -73,15 +80,27 @@ inline void DrawScreenRows(const uint8_t* screenPixels, const uint32_t (&colours
     const uint8_t* indexes = screenPixels + static_cast<std::ptrdiff_t>(row) * ScreenWidth;
     const int lineStart = std::max(0, place.left + firstColumn * f);
     uint32_t* out = line + lineStart;
-    if (f == 1) {  // the common case, one lookup a pixel
-      for (int column = firstColumn; column < endColumn; ++column) *out++ = colours[indexes[column] & 15];
-    } else {
-      for (int column = firstColumn; column < endColumn; ++column) {
+    // Eight columns at a time: eight of one colour, as most of a screen is,
+    // are one fill; others go one lookup a pixel.
+    for (int column = firstColumn; column < endColumn;) {
+      const int group = std::min(8, endColumn - column);
+      if (group == 8 && OneColourOfEight(indexes + column)) {
         const uint32_t colour = colours[indexes[column] & 15];
-        const int from = std::max(0, place.left + column * f);
-        const int to = std::min(target.width, place.left + (column + 1) * f);
-        for (int x = from; x < to; ++x) *out++ = colour;
+        if (f == 1) {
+          for (int i = 0; i < 8; ++i) out[i] = colour;
+          out += 8;
+        } else {
+          out = std::fill_n(out, line + std::min(target.width, place.left + (column + 8) * f) - out, colour);
+        }
+      } else if (f == 1) {
+        for (int i = 0; i < group; ++i) *out++ = colours[indexes[column + i] & 15];
+      } else {
+        for (int i = 0; i < group; ++i) {
+          const int to = std::min(target.width, place.left + (column + i + 1) * f);
+          out = std::fill_n(out, line + to - out, colours[indexes[column + i] & 15]);
+        }
       }
+      column += group;
     }
     const std::size_t bytes = static_cast<std::size_t>(out - (line + lineStart)) * sizeof(uint32_t);
     for (int copy = firstLine + 1; copy < endLine; ++copy)

@@ -58,6 +58,7 @@ bool LoadSdlLibrary(std::string& whyNot);
 #define SDL_FlushEvents TALVEK_SDL_FUNCTION(SDL_FlushEvents)
 #define SDL_FreeSurface TALVEK_SDL_FUNCTION(SDL_FreeSurface)
 #define SDL_GetCurrentVideoDriver TALVEK_SDL_FUNCTION(SDL_GetCurrentVideoDriver)
+#define SDL_GetDisplayBounds TALVEK_SDL_FUNCTION(SDL_GetDisplayBounds)
 #define SDL_GetDisplayUsableBounds TALVEK_SDL_FUNCTION(SDL_GetDisplayUsableBounds)
 #define SDL_GetError TALVEK_SDL_FUNCTION(SDL_GetError)
 #define SDL_GetPerformanceCounter TALVEK_SDL_FUNCTION(SDL_GetPerformanceCounter)

@@ -122,13 +122,17 @@ void Present() {
   const bool whole = drill.presentWhole || std::memcmp(colours, drill.shownColours, sizeof colours) != 0 ||
                      surface->w != drill.shownWidth || surface->h != drill.shownHeight;
 
-  // The band of rows that differ from what is shown.
+  // The band of rows that differ from what is shown. A whole picture takes
+  // its rows' fingerprints after it is sent, not before.
   std::array<uint64_t, ScreenHeight> rows;
-  for (int row = 0; row < ScreenHeight; ++row)
-    rows[static_cast<std::size_t>(row)] =
-        scaling::RowFingerprint(&screen.pixels[static_cast<std::size_t>(row) * ScreenWidth]);
+  const auto takeFingerprints = [&] {
+    for (int row = 0; row < ScreenHeight; ++row)
+      rows[static_cast<std::size_t>(row)] =
+          scaling::RowFingerprint(&screen.pixels[static_cast<std::size_t>(row) * ScreenWidth]);
+  };
   int firstRow = 0, lastRow = ScreenHeight - 1;
   if (!whole) {
+    takeFingerprints();
     const auto rowDiffers = [&](int row) {
       return rows[static_cast<std::size_t>(row)] != drill.shownRows[static_cast<std::size_t>(row)];
     };
@@ -150,6 +154,7 @@ void Present() {
   if (whole) {
     if (surface != windowSurface) SDL_BlitSurface(surface, nullptr, windowSurface, nullptr);
     SDL_UpdateWindowSurface(drill.window);
+    takeFingerprints();
   } else {
     const scaling::RowSpan surfaceRows = scaling::SurfaceRowsOf(place, surface->h, firstRow, lastRow);
     SDL_Rect band{0, surfaceRows.first, surface->w, surfaceRows.count};
@@ -304,9 +309,13 @@ bool GuardedAgainstFaults(bool (*step)()) {
 bool StartVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
 bool CreateDrillWindow() {
+  // The usable part of the desktop is a question to the display server; a
+  // desktop whose whole area gives the factor 1 gives it for any part too.
   int factor = 1;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = scaling::InitialFactor(usable.w, usable.h);
+  SDL_Rect whole, usable;
+  if (SDL_GetDisplayBounds(0, &whole) == 0 && scaling::InitialFactor(whole.w, whole.h) > 1 &&
+      SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    factor = scaling::InitialFactor(usable.w, usable.h);
   drill.window = SDL_CreateWindow(drill.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * factor, ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
   // A window whose surface cannot be had would show nothing.

@@ -511,6 +511,7 @@ void OpenByteFile(ByteFile& file, std::string_view name) {
     return;
   }
   file.fd = fd;
+  file.aheadNext = file.aheadEnd = 0;
   ioResult = 0;
 }
 
@@ -519,13 +520,33 @@ std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count) {
     ioResult = IoFileNotOpen;
     return 0;
   }
-  const ssize_t got = ReadAll(file.fd, buffer, count);
-  if (got < 0) {
-    ioResult = ErrorNumberOfTransfer(errno);
-    return 0;
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    if (file.aheadNext == file.aheadEnd) {
+      // A step as large as the block goes straight to the caller's buffer.
+      const bool direct = count - done >= ByteFile::AheadBytes;
+      const ssize_t got = direct ? ReadAll(file.fd, out + done, count - done)
+                                 : ReadAll(file.fd, file.ahead.data(), ByteFile::AheadBytes);
+      if (got < 0) {
+        ioResult = ErrorNumberOfTransfer(errno);
+        return 0;
+      }
+      if (got == 0) break;  // the end of the file
+      if (direct) {
+        done += static_cast<std::size_t>(got);
+        continue;
+      }
+      file.aheadNext = 0;
+      file.aheadEnd = static_cast<std::size_t>(got);
+    }
+    const std::size_t taken = std::min(count - done, file.aheadEnd - file.aheadNext);
+    std::memcpy(out + done, file.ahead.data() + file.aheadNext, taken);
+    file.aheadNext += taken;
+    done += taken;
   }
   ioResult = 0;
-  return static_cast<std::size_t>(got);
+  return done;
 }
 
 void BlockReadExact(ByteFile& file, void* buffer, std::size_t count) {
@@ -541,6 +562,7 @@ void CloseByteFile(ByteFile& file) {
   const bool closed = CloseChecked(file.fd);
   const int error = errno;
   file.fd = -1;
+  file.aheadNext = file.aheadEnd = 0;
   ioResult = closed ? 0 : ErrorNumberOfTransfer(error);
 }
 

@@ -1,7 +1,9 @@
 // The graphics services over the indexed screen. The window that shows the
 // screen (graphics_window.h) only opens, closes and presents.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -30,6 +32,23 @@ void RequireOpenScreen() {
   ExitProgram(ExitGraphicsNotInitialized);
 }
 
+// Clears every pixel to colour 0. A pixel already 0 is not written: the
+// framebuffer of a program just started is all 0 and lies in pages still
+// shared with the program's file, and a write to each would first copy it.
+void ClearPixels(IndexedScreen& screen) {
+  auto& pixels = screen.pixels;
+  // Eight pixels a step, all of them looked at: a loop that stops at the
+  // first pixel drawn would go one pixel a step.
+  static_assert(ScreenWidth * ScreenHeight % 8 == 0);
+  uint64_t drawn = 0;
+  for (std::size_t at = 0; at < pixels.size(); at += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, &pixels[at], sizeof eight);
+    drawn |= eight;
+  }
+  if (drawn != 0) pixels.fill(0);
+}
+
 void Plot(IndexedScreen& screen, int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
   PixelAt(screen, x, y) = static_cast<uint8_t>(colour & 15);
@@ -46,7 +65,7 @@ void InitGraph(int /*driver*/, int /*mode*/, std::string_view /*driverPath*/) {
   whyNotOpen.clear();
   // The power-on state, set in place: a fresh record would be built on the
   // stack first and copied, its framebuffer and all.
-  screen.pixels.fill(0);
+  ClearPixels(screen);
   screen.registers.fill(RgbRegister{});
   // The power-on map: drawing colour i shows register i.
   for (int i = 0; i < 16; ++i) screen.paletteMap[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
@@ -65,7 +84,7 @@ void CloseGraph() {
 void ClearDevice() {
   RequireOpenScreen();
   IndexedScreen& screen = TheScreen();
-  screen.pixels.fill(0);
+  ClearPixels(screen);
   screen.dirty = true;
 }
 

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/term/terminal.h"
@@ -30,7 +31,9 @@ bool inputIsTerminal = false;
 bool outputIsTerminal = false;
 bool outputIsInputTerminal = false;  // the same terminal, whose modes the program sets
 bool outputTakesSequences = false;
-TerminalCharset outputCharset = TerminalCharset::Ascii;
+// Read from the locale at the first text that is not plain ASCII: a drill
+// writes none before its window opens, and the locale's files take time.
+std::optional<TerminalCharset> outputCharset;
 
 // The mode the program wants on the terminal now.
 enum WantedMode : int { NoMode, SingleKeyInput, LineInput, QuietInput };
@@ -212,7 +215,6 @@ void StartTerminal() {
   started = true;
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   outputTakesSequences = outputIsTerminal && TerminalTypeTakesSequences();
-  outputCharset = LocaleCharset();
   inputIsTerminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &ownMode) == 0;
   // Started in the background, the program may find the shell's own editing
   // mode on the terminal: its own mode is read once it is in the foreground.
@@ -239,7 +241,8 @@ bool OutputTakesSequences() {
 
 TerminalCharset OutputCharset() {
   StartTerminal();
-  return outputCharset;
+  if (!outputCharset) outputCharset = LocaleCharset();
+  return *outputCharset;
 }
 
 void NoteColoursChanged() { coloursChanged = 1; }
