@@ -957,6 +957,7 @@ std::string HotPathName(const std::string& name) {
   if (name.rfind("BM_ReadAnswer_PollingPasses", 0) == 0)
     return "hot path: one polling pass of ReadAnswer (scripted keys)";
   if (name == "BM_ClockCheckOfOnePass") return "hot path: clock check of a pass with no key";
+  if (name == "BM_DrawScreenRows_DrillScreen") return "hot path: the drill's first picture turned into pixels";
   return "hot path: " + name;
 }
 
