@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fake/fake_platform.h"
+#include "lock_holder.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -448,27 +449,13 @@ TEST(Links, RootFollowsItsOwnLinks) {
 
 TEST(LockCurrentDirectory, ASecondProcessIsRefusedAndToldWhoHoldsIt) {
   TempDirectory directory;
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    std::string ignored;
-    const bool locked = LockCurrentDirectory(ignored);
-    char byte = locked ? 'l' : 'n';
-    if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) < 0) _exit(1);
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  EXPECT_EQ(byte, 'l');
+  LockHolder holder;
+  ASSERT_GT(holder.pid, 0);
+  EXPECT_TRUE(holder.locked);
   std::string holderName;
   EXPECT_FALSE(LockCurrentDirectory(holderName));
-  EXPECT_EQ(holderName, "process " + std::to_string(holder));
-  ASSERT_EQ(write(done[1], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(holder, &status, 0), holder);
-  for (const int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  EXPECT_EQ(holderName, "process " + std::to_string(holder.pid));
+  holder.Release();
   // The lock went with its process; taking it twice in one process is one lock.
   EXPECT_TRUE(LockCurrentDirectory(holderName));
   EXPECT_TRUE(LockCurrentDirectory(holderName));

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "drill_fixture.h"
 #include "fake/fake_platform.h"
+#include "lock_holder.h"
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "start_banner.h"
@@ -183,21 +184,10 @@ TEST_F(Startup, ADamagedDrillLengthKeptThroughTheSettingsScreenStartsNoDrill) {
 TEST_F(Startup, ASecondWriterInTheDirectoryIsRefused) {
   WriteFileBytes("TALVEK.CFG", StoredBytes);
   WriteFileBytes("TALVEK.DOC", "the manual\n");
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    std::string ignored;
-    LockCurrentDirectory(ignored);
-    char byte = 'r';
-    if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) < 0) _exit(1);
-    _exit(0);
-  }
-  char byte;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  LockHolder holder;
+  ASSERT_GT(holder.pid, 0);
   const std::string refusal =
-      "Not now: another talvek (process " + std::to_string(holder) +
+      "Not now: another talvek (process " + std::to_string(holder.pid) +
       ") is drilling or changing the settings in this directory. Try again when it has ended.\n";
   for (const std::vector<std::string>& parameters : std::vector<std::vector<std::string>>{{}, {"/C"}, {"/c", "x"}}) {
     ResetFakeAndProgramState();
@@ -211,10 +201,7 @@ TEST_F(Startup, ASecondWriterInTheDirectoryIsRefused) {
     ResetFakeAndProgramState();
     EXPECT_EQ(RunProgram(parameters), 0);
   }
-  ASSERT_EQ(write(done[1], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(holder, &status, 0), holder);
-  for (const int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  holder.Release();
   // Its holder gone, the directory is free.
   ResetFakeAndProgramState();
   PressKeys("ny");
