@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from talvek_e2e import WAIT_S, layout, testing  # noqa: E402
 from talvek_e2e.play import PlayDirectory  # noqa: E402
-from talvek_e2e.sound import SoundRecorder, notes_of  # noqa: E402
+from talvek_e2e.sound import SoundRecorder  # noqa: E402
 from talvek_e2e.terminal import Terminal  # noqa: E402
 from talvek_e2e.window import find_window, ink_in_box  # noqa: E402
 from talvek_e2e.xserver import XServer  # noqa: E402
@@ -260,7 +260,7 @@ class ShortDrill(unittest.TestCase):
                          % (match.group(1), summary_line), "RESULTS.TXT")
 
         speaker.stop()
-        notes = notes_of(speaker.samples())
+        notes = speaker.notes()
         print("tones heard:")
         shown = ["%r" % note for note in notes]
         for line in shown[:3] + ["..."] + shown[-5:] if len(shown) > 8 else shown:

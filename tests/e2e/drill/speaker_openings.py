@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from talvek_e2e import WAIT_S, testing  # noqa: E402
 from talvek_e2e.play import PlayDirectory  # noqa: E402
-from talvek_e2e.sound import SoundRecorder, notes_of  # noqa: E402
+from talvek_e2e.sound import SoundRecorder  # noqa: E402
 from talvek_e2e.terminal import Terminal  # noqa: E402
 from talvek_e2e.window import find_window, ink_in_box  # noqa: E402
 from talvek_e2e.xserver import XServer  # noqa: E402
@@ -106,7 +106,7 @@ class SpeakerOpenings(unittest.TestCase):
         self.assertTrue(program.running(), "the drill ended")
 
         time.sleep(0.2)  # the driver's file is closed just after its thread ends
-        notes = notes_of(speaker.samples())
+        notes = speaker.notes()
         print("tones heard: %r" % notes)
         expected = [WRONG_TONE, RIGHT_TONE, WRONG_TONE]
         self.assertEqual(len(notes), len(expected), "the tones heard: %r" % notes)
