@@ -3,14 +3,9 @@
 #include "platform/sdl/sdl_library.h"
 
 #include <dlfcn.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdio>
-
-#include "platform/window_library.h"
 
 namespace sdl_library {
 namespace {
@@ -29,8 +24,7 @@ Entry::Entry(const char* functionName) : name(functionName), next(firstEntry) { 
 
 namespace {
 
-// Plain data, as the loading thread may still be writing when the program
-// ends (a font missing stops it before the drill).
+bool tried = false;
 bool loaded = false;
 char failure[256] = "";  // why not, when the load failed
 
@@ -58,53 +52,12 @@ void LoadNow() {
   }
 }
 
-enum class Load { NotStarted, Loading, Done };
-Load load = Load::NotStarted;
-pthread_t loader;
-// The loading thread's stack, the program's own so that it is given back
-// once the load is done (a thread library keeps a finished thread's stack).
-constexpr std::size_t LoaderStackBytes = 1 << 20;
-void* loaderStack = nullptr;
-
-void* LoadOnItsThread(void*) {
-  LoadNow();
-  return nullptr;
-}
-
 }  // namespace
 
-void StartLoadingWindowLibrary() {
-  if (load != Load::NotStarted) return;
-  // Every signal stays with the main thread, whose handlers expect it.
-  loaderStack = mmap(nullptr, LoaderStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (loaderStack == MAP_FAILED) {
-    loaderStack = nullptr;
-    return;
-  }
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstack(&attributes, loaderStack, LoaderStackBytes);
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  if (pthread_create(&loader, &attributes, LoadOnItsThread, nullptr) == 0) load = Load::Loading;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  pthread_attr_destroy(&attributes);
-  if (load != Load::Loading) {
-    munmap(loaderStack, LoaderStackBytes);
-    loaderStack = nullptr;
-  }
-}
-
 bool LoadSdlLibrary(std::string& whyNot) {
-  if (load == Load::Loading) {
-    pthread_join(loader, nullptr);
-    munmap(loaderStack, LoaderStackBytes);
-    loaderStack = nullptr;
-  }
-  if (load != Load::Done) {
-    if (load == Load::NotStarted) LoadNow();
-    load = Load::Done;
+  if (!tried) {
+    tried = true;
+    LoadNow();
   }
   if (!loaded) whyNot = failure;
   return loaded;

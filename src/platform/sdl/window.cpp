@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -69,6 +70,7 @@ struct DrillWindow {
   int shownWidth = 0, shownHeight = 0;
   // Where the picture is drawn when the window surface is not 32 bits a pixel.
   SDL_Surface* conversion = nullptr;
+  const void* pagesBroughtIn = nullptr;  // the pixels of the surface last drawn whole
 };
 
 DrillWindow drill;
@@ -102,6 +104,20 @@ SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
 }
 
 void SetIcon();
+
+// A new surface's pages are not in memory yet, and drawing the first picture
+// would stop for each of its few hundred pages in turn. One call brings them
+// all in first, in about two thirds of the time; a kernel without that call
+// leaves them to come as they are drawn.
+void BringInPages(const SDL_Surface* surface) {
+  if (surface->pixels == drill.pagesBroughtIn) return;
+  drill.pagesBroughtIn = surface->pixels;
+  const auto start = reinterpret_cast<uintptr_t>(surface->pixels);
+  const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t firstPage = start & ~(pageSize - 1);
+  const uintptr_t end = start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h);
+  madvise(reinterpret_cast<void*>(firstPage), end - firstPage, MADV_POPULATE_WRITE);
+}
 
 // Turns the indexed screen into the window's pixels, when it changed or the
 // window needs it. A change of the palette recolours everything drawn.
@@ -147,7 +163,10 @@ void Present() {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const scaling::PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
   const scaling::Placement place = scaling::PlaceScreen(surface->w, surface->h);
-  if (whole) scaling::FillBars(target, place, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (whole) {
+    BringInPages(surface);
+    scaling::FillBars(target, place, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
   scaling::DrawScreenRows(screen.pixels.data(), colours, target, place, firstRow, lastRow);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 

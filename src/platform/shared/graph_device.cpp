@@ -97,8 +97,11 @@ void Bar(int x1, int y1, int x2, int y2) {
   IndexedScreen& screen = TheScreen();
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), ScreenWidth - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), ScreenHeight - 1);
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) Plot(screen, x, y, screen.fillColour);
+  if (left > right || top > bottom) return;
+  // A row at a time: the question box alone is an eighth of the screen.
+  const auto colour = static_cast<uint8_t>(screen.fillColour & 15);
+  for (int y = top; y <= bottom; ++y) std::fill_n(&PixelAt(screen, left, y), right - left + 1, colour);
+  screen.dirty = true;
 }
 
 void Line(int x1, int y1, int x2, int y2) {
