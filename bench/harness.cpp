@@ -60,7 +60,9 @@ namespace {
 struct Options {
   std::string talvek, floor, config, manual, hotPathsCsv, title;
   std::string pagingFloor;  // bench/paging_floor.cpp; its rows are left out without it
-  int startRuns = 7;
+  // One start-up differs from the next by a few milliseconds on a shared
+  // machine; with seven of each, one or two of them move the median.
+  int startRuns = 21;
   double cpuSeconds = 20;
   int keys = 20;
   int textRuns = 7;
@@ -1061,7 +1063,7 @@ Options ParseOptions(int argc, char** argv) {
   if (options.talvek.empty() || options.floor.empty() || options.config.empty() || options.manual.empty())
     Fail(
         "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG --manual TALVEK.DOC "
-        "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 7] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
+        "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 21] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
         "[--paging-runs 3] [--paging-floor PATH] [--large-log-mb 100] [--verbose] [--only-start]");
   return options;
 }
