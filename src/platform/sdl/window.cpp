@@ -107,8 +107,8 @@ void SetIcon();
 
 // A new surface's pages are not in memory yet, and drawing the first picture
 // would stop for each of its few hundred pages in turn. One call brings them
-// all in first, in about two thirds of the time; a kernel without that call
-// leaves them to come as they are drawn.
+// all in first, in about three quarters of the time; a kernel without that
+// call leaves them to come as they are drawn.
 void BringInPages(const SDL_Surface* surface) {
   if (surface->pixels == drill.pagesBroughtIn) return;
   drill.pagesBroughtIn = surface->pixels;
