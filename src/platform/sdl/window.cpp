@@ -108,8 +108,10 @@ void SetIcon();
 // A new surface's pages are not in memory yet, and drawing the first picture
 // would stop for each of its few hundred pages in turn. One call brings them
 // all in first, in about three quarters of the time; a kernel without that
-// call leaves them to come as they are drawn.
+// call, or system headers that do not name it, leave them to come as they are
+// drawn.
 void BringInPages(const SDL_Surface* surface) {
+#ifdef MADV_POPULATE_WRITE
   if (surface->pixels == drill.pagesBroughtIn) return;
   drill.pagesBroughtIn = surface->pixels;
   const auto start = reinterpret_cast<uintptr_t>(surface->pixels);
@@ -117,6 +119,9 @@ void BringInPages(const SDL_Surface* surface) {
   const uintptr_t firstPage = start & ~(pageSize - 1);
   const uintptr_t end = start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h);
   madvise(reinterpret_cast<void*>(firstPage), end - firstPage, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
 }
 
 // Turns the indexed screen into the window's pixels, when it changed or the
