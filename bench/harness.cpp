@@ -2,14 +2,14 @@
 // measured in the same run: for the drill, a minimal SDL2 program with every
 // shortcut TALVEK takes that is not its own work (bench/floor.cpp, and the
 // same sounding a tone through its sound device as TALVEK does); for the
-// text commands, less and cat in the same pseudo-terminal. The figures: the time from the
-// start of the process to the drill screen on the display, the processor time
-// while a drill waits for an answer before and after a tone, the peak
-// resident memory, the time from a key press to its echo on the display, from
-// a key press to its tone's first sample, the text commands' time to their
-// first page and the time to page to the end of a large log. Prints one
-// table: each figure for TALVEK, its floor, their ratio, the goal and whether
-// it is met.
+// text commands, less and cat in the same pseudo-terminal. The figures: the
+// time from the start of the process to the drill screen on the display, the
+// processor time while a drill waits for an answer before and after a tone,
+// the peak resident memory, the time from a key press to its echo on the
+// display, from a key press to its tone's first sample, the text commands'
+// time to their first page and the time to page to the end of a large log.
+// Prints one table: each figure for TALVEK, its floor, their ratio, the goal
+// and whether it is met.
 //
 // The display is the X server named by DISPLAY (bench/run.sh starts its own
 // Xvfb). Screens are read back with XGetImage on the root window; keys are
@@ -1184,8 +1184,9 @@ int main(int argc, char** argv) {
                "<= floor (+0.25 ms grain), <= 16 ms", allKeysEchoed && tKey <= 16 && tKey <= fKey + ReadBackGrain_ms),
       Measured("key pressed (XTest) to its echo on screen, worst of " + keys, "%.2f ms", tKeyWorst, fKeyWorst,
                "<= 16 ms", allKeysEchoed && tKeyWorst <= 16),
-      // The disk driver takes its samples in writes of about 85 ms, which
-      // the floor's figure shows.
+      // TALVEK's tone starts one block (10 ms) after it is asked for, so
+      // that each tone lasts as long as its pause; the floor's starts with
+      // the next block. The goal is the absolute 20 ms.
       tone("key to the first tone's first sample (it opens the sound device)", t.firstTone_ms, fs_.firstTone_ms),
       tone("key to a later tone's first sample (it opens the device again)", t.laterTone_ms, fs_.laterTone_ms),
       Measured("talvek HELP to its first page (floor: less), median of " + textRuns, "%.2f ms", helpT, helpL,

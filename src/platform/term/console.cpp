@@ -27,16 +27,6 @@ std::string TakeLine(std::string& input, std::size_t end) {
   return line;
 }
 
-void WriteShown(std::string_view text) {
-  if (text.empty()) return;
-  // Nothing in printable ASCII needs a stand-in, in any character set.
-  if (AllPrintableAscii(text)) {
-    AppendToConsole(text);
-    return;
-  }
-  AppendToConsole(ShownOnTerminal(text, OutputCharset()));
-}
-
 }  // namespace
 
 void ClearScreen() {
@@ -54,10 +44,18 @@ void TextColor(int colour) {
   NoteColoursChanged();
 }
 
-void Write(std::string_view text) { WriteShown(text); }
+void Write(std::string_view text) {
+  if (text.empty()) return;
+  // Nothing in printable ASCII needs a stand-in, in any character set.
+  if (AllPrintableAscii(text)) {
+    AppendToConsole(text);
+    return;
+  }
+  AppendToConsole(ShownOnTerminal(text, OutputCharset()));
+}
 
 void WriteLine(std::string_view text) {
-  WriteShown(text);
+  Write(text);
   AppendToConsole("\n");  // the terminal's CR LF (see console_output.cpp)
 }
 
