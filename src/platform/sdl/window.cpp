@@ -446,9 +446,12 @@ void SetWindowTitle(std::string_view title) {
 
 void ServeWindowFor(int wait_ms, bool stopAtKey) {
   if (!drill.window) return;
+  // The wait is counted from the call: a picture that is slow to go out (a
+  // busy display server) is part of it, so a tone held by it is as long as
+  // asked.
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(wait_ms);
   HandleWaitingEvents();
   Present();
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(wait_ms);
   while (!(stopAtKey && !drill.keys.empty())) {
     const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     if (left_ms <= 0) break;

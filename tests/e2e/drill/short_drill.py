@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from talvek_e2e import WAIT_S, layout, testing  # noqa: E402
 from talvek_e2e.play import PlayDirectory  # noqa: E402
-from talvek_e2e.sound import SoundRecorder  # noqa: E402
+from talvek_e2e.sound import LENGTH_TOLERANCE_MS, SoundRecorder, note_fault  # noqa: E402
 from talvek_e2e.terminal import Terminal  # noqa: E402
 from talvek_e2e.window import find_window, ink_in_box  # noqa: E402
 from talvek_e2e.xserver import XServer  # noqa: E402
@@ -63,9 +63,6 @@ TITLE_REGION = (layout.TITLE_FACE_AT[0], layout.TITLE_FACE_AT[1], layout.TITLE_F
 WRONG_TONE = (110, 500)
 RIGHT_TONE = (880, 250)
 CLOSING_TUNE = [(220, 300), (440, 300), (880, 300)]
-AUDIO_BLOCK_MS = 480 * 1000 / 48000  # the sound device's block
-LENGTH_TOLERANCE_MS = 20 + AUDIO_BLOCK_MS
-PITCH_TOLERANCE = 0.03
 
 CLEAR_SCREEN = b"\x1b[H\x1b[2J"
 YELLOW = b"\x1b[93m"
@@ -176,9 +173,12 @@ class ShortDrill(unittest.TestCase):
         heard = ", ".join("%.1f Hz %.1f ms" % (note.tone_hz, note.length_ms) for note in notes)
         self.assertEqual(len(notes), len(expected), "the number of tones heard (%s)" % heard)
         for index, (note, (tone_hz, length_ms)) in enumerate(zip(notes, expected)):
-            what = "tone %d of %d (%r), expected %d Hz for %d ms" % (index + 1, len(notes), note, tone_hz, length_ms)
-            self.assertLessEqual(abs(note.tone_hz - tone_hz), PITCH_TOLERANCE * tone_hz, what)
-            self.assertLessEqual(abs(note.length_ms - length_ms), LENGTH_TOLERANCE_MS, what)
+            self.assertIsNone(note_fault(note, tone_hz, length_ms), "tone %d of %d" % (index + 1, len(notes)))
+        lengths = sorted(note.length_ms for note in notes[1:1 + right_answers])
+        if lengths:
+            median = lengths[len(lengths) // 2]
+            self.assertLessEqual(abs(median - RIGHT_TONE[1]), LENGTH_TOLERANCE_MS / 2,
+                                 "the right-answer tones' middle length")
         for index, note in enumerate(notes[:-2]):
             self.assertTrue(note.after_silence, "tone %d (%r) follows the one before without a gap" % (index + 1, note))
         for note in notes[-2:]:

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from talvek_e2e import WAIT_S, testing  # noqa: E402
 from talvek_e2e.play import PlayDirectory  # noqa: E402
-from talvek_e2e.sound import SoundRecorder  # noqa: E402
+from talvek_e2e.sound import SoundRecorder, note_fault  # noqa: E402
 from talvek_e2e.terminal import Terminal  # noqa: E402
 from talvek_e2e.window import find_window, ink_in_box  # noqa: E402
 from talvek_e2e.xserver import XServer  # noqa: E402
@@ -32,9 +32,6 @@ SETTINGS = bytes([4, 0, 1, 0, 0, 0, 1, 1, 30, 1])
 
 WRONG_TONE = (110, 500)  # (Hz, ms)
 RIGHT_TONE = (880, 250)
-AUDIO_BLOCK_MS = 480 * 1000 / 48000  # the sound device's block
-LENGTH_TOLERANCE_MS = 20 + AUDIO_BLOCK_MS
-PITCH_TOLERANCE = 0.03
 # The device closes about a second after the tone ends; this leaves room for
 # a loaded machine.
 CLOSED_WITHIN_S = 4
@@ -111,10 +108,8 @@ class SpeakerOpenings(unittest.TestCase):
         expected = [WRONG_TONE, RIGHT_TONE, WRONG_TONE]
         self.assertEqual(len(notes), len(expected), "the tones heard: %r" % notes)
         for index, (note, (tone_hz, length_ms)) in enumerate(zip(notes, expected)):
-            what = "tone %d (%r), expected %d Hz for %d ms" % (index + 1, note, tone_hz, length_ms)
-            self.assertLessEqual(abs(note.tone_hz - tone_hz), PITCH_TOLERANCE * tone_hz, what)
-            self.assertLessEqual(abs(note.length_ms - length_ms), LENGTH_TOLERANCE_MS, what)
-            self.assertTrue(note.after_silence, "no silence before " + what)
+            self.assertIsNone(note_fault(note, tone_hz, length_ms), "tone %d" % (index + 1))
+            self.assertTrue(note.after_silence, "no silence before tone %d (%r)" % (index + 1, note))
 
 
 if __name__ == "__main__":

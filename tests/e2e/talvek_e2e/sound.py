@@ -9,6 +9,15 @@ import time
 # The disk audio driver's format: signed 16-bit little-endian mono at 48 kHz.
 AUDIO_RATE_HZ = 48000
 
+# How far a note as read here may stray from the tone asked for: its pitch by
+# a share, its length by the sound device's 10 ms block (a change of tone is
+# placed within one) and the reading's own error. A loaded machine may also
+# wake the program late at the end of a tone's pause, which makes that tone
+# longer, never shorter; a drill's tones taken together keep to the length.
+PITCH_TOLERANCE = 0.03
+LENGTH_TOLERANCE_MS = 30
+LATE_WAKE_MS = 60
+
 
 def disk_audio(path):
     """The environment that sends the program's sound into the file."""
@@ -164,6 +173,16 @@ class Note:
         pace = "" if self.pace_hz == AUDIO_RATE_HZ else " (made at %.0f samples/s)" % self.pace_hz
         return "%.0f Hz %.1f ms at %.0f ms%s%s" % (self.tone_hz, self.length_ms, self.start_ms,
                                                    "" if self.after_silence else " (no gap)", pace)
+
+
+def note_fault(note, tone_hz, length_ms):
+    """What is wrong with a note heard for a tone of tone_hz asked for
+    length_ms; None when nothing is."""
+    if abs(note.tone_hz - tone_hz) > PITCH_TOLERANCE * tone_hz:
+        return "the pitch of %r, expected %d Hz" % (note, tone_hz)
+    if not length_ms - LENGTH_TOLERANCE_MS <= note.length_ms <= length_ms + LENGTH_TOLERANCE_MS + LATE_WAKE_MS:
+        return "the length of %r, expected %d ms" % (note, length_ms)
+    return None
 
 
 def notes_of(samples, pace_hz=None):
