@@ -61,8 +61,9 @@ struct Options {
   std::string talvek, floor, config, manual, hotPathsCsv, title;
   std::string pagingFloor;  // bench/paging_floor.cpp; its rows are left out without it
   // One start-up differs from the next by a few milliseconds on a shared
-  // machine; with seven of each, one or two of them move the median.
-  int startRuns = 21;
+  // machine. The same program against itself read 0.96 to 1.02 with 21 of
+  // each, and within 1 % with 51.
+  int startRuns = 51;
   double cpuSeconds = 20;
   int keys = 20;
   int textRuns = 7;
@@ -1063,7 +1064,7 @@ Options ParseOptions(int argc, char** argv) {
   if (options.talvek.empty() || options.floor.empty() || options.config.empty() || options.manual.empty())
     Fail(
         "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG --manual TALVEK.DOC "
-        "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 21] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
+        "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 51] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
         "[--paging-runs 3] [--paging-floor PATH] [--large-log-mb 100] [--verbose] [--only-start]");
   return options;
 }
