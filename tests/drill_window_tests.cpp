@@ -56,7 +56,7 @@ TEST_F(DrillWindow, TheTitleTellsOnceTheTimeIsUp) {
 
   EXPECT_EQ(RunProgram({}), 0);
 
-  // Set as the drill started, in the open window, and once more when the
+  // Set as the drill started, before its window opened, and once more when the
   // clock reached 01:00; never again for the seconds in between.
   EXPECT_EQ(Fake().windowTitles, (std::vector<std::string>{Running1, TimeUp}));
   EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), StoredLog + " 2026  3 14      add:(2/2)\r\n"s);

@@ -75,7 +75,6 @@ bool AskOnce() {
 }  // namespace
 
 void RunDrill() {
-  ShowDrillTitle();
   for (;;) {
     MakeQuestion();
     bool answeredRight = false;

@@ -11,6 +11,7 @@
 #include "core/drill_close.h"
 #include "core/drill_loop.h"
 #include "core/drill_state.h"
+#include "core/drill_title.h"
 #include "core/operation.h"
 #include "core/question_generator.h"
 #include "core/settings.h"
@@ -119,6 +120,9 @@ void RunTalvek(const std::vector<std::string>& parameters) {
   ResetClockDisplay();
   operationTally = OperationTally{};
   MarkStart();
+  // Before the window opens, so that it opens with the drill's title and no
+  // change of it goes to the display server ahead of the first picture.
+  ShowDrillTitle();
   OpenDrillScreen();
   Randomize();  // after the font load, before the first question
   RunDrill();
