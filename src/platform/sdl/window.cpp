@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -56,12 +57,20 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The window's least size and its icon are for the window manager, and
+// there is no hurry: told with the first picture, their seven round trips to
+// the display server hold that picture up (about 0.4 ms).
+constexpr auto LimitsAfterFirstPicture = std::chrono::milliseconds(100);
+
 struct DrillWindow {
   SDL_Window* window = nullptr;
   bool fullScreen = false;
   bool presentWhole = true;  // exposed, resized or new: everything is drawn again
-  bool limitsSet = false;    // the least size is told to the window once its first picture shows
-  std::deque<uint8_t> keys;  // PC codes not yet read
+  // The window's least size and its icon, for the window manager: told a
+  // moment after the first picture (LimitsAfterFirstPicture).
+  bool limitsSet = false;
+  SteadyClock::time_point limitsDue{};  // none before the first picture
+  std::deque<uint8_t> keys;             // PC codes not yet read
   key_mapping::KeyTranslation keyState;
   std::string title = "TALVEK";
   // What the window shows now, to draw only the rows that changed.
@@ -192,13 +201,22 @@ void Present() {
   drill.shownHeight = surface->h;
   drill.presentWhole = false;
   screen.dirty = false;
-  if (!drill.limitsSet) {
-    // The window's least size and its icon go to the window manager after
-    // the first picture, not before: they cost the first one time.
-    drill.limitsSet = true;
-    SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
-    SetIcon();
-  }
+  if (!drill.limitsSet && drill.limitsDue == SteadyClock::time_point{})
+    drill.limitsDue = SteadyClock::now() + LimitsAfterFirstPicture;
+}
+
+// Milliseconds until the least size and the icon are due; -1: none is.
+int LimitsDueIn_ms() {
+  if (drill.limitsSet || drill.limitsDue == SteadyClock::time_point{}) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(drill.limitsDue - SteadyClock::now()).count();
+  return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+void SetLimitsWhenDue() {
+  if (LimitsDueIn_ms() != 0) return;
+  drill.limitsSet = true;
+  SDL_SetWindowMinimumSize(drill.window, ScreenWidth, ScreenHeight);
+  SetIcon();
 }
 
 void ToggleFullScreen() {
@@ -284,13 +302,15 @@ void HandleWaitingEvents() {
 }
 
 // Waits for the next event, up to limit_ms (-1: no limit), and never past the
-// moment the speaker wants serving; serves it then (speaker.h).
+// moment the speaker wants serving (speaker.h) or the window's least size and
+// icon are due; serves them then.
 void WaitForEvent(int limit_ms) {
-  const int speaker_ms = SpeakerWantsServingIn_ms();
-  if (speaker_ms >= 0 && (limit_ms < 0 || speaker_ms < limit_ms)) limit_ms = speaker_ms;
+  for (const int due_ms : {SpeakerWantsServingIn_ms(), LimitsDueIn_ms()})
+    if (due_ms >= 0 && (limit_ms < 0 || due_ms < limit_ms)) limit_ms = due_ms;
   SDL_Event event;
   const bool got = limit_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, limit_ms);
   ServeSpeaker();
+  SetLimitsWhenDue();
   if (got)
     HandleEvent(event);
   else if (limit_ms < 0)
@@ -421,6 +441,7 @@ bool OpenDrillWindow(std::string& whyNot) {
   drill.fullScreen = false;
   drill.presentWhole = true;
   drill.limitsSet = false;
+  drill.limitsDue = {};
   drill.keys.clear();
   drill.keyState = {};
   return true;

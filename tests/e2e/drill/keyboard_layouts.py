@@ -17,7 +17,8 @@ with a digit, Alt+Backspace and Ctrl+Enter (nothing taken back, nothing
 judged), Ctrl+H and the left arrow (each takes a digit back), and at the end
 the right answer with Enter, keypad Enter or Ctrl+M: the drill ends with exit
 code 0 and the log counts one right answer of one, so no key before it was
-judged. On the first layout the window's title and icon are checked too.
+judged. On the first layout the window's title, least size and icon are
+checked too.
 
 Usage: keyboard_layouts.py PATH_TO_TALVEK [unittest options]
 """
@@ -152,10 +153,18 @@ class KeyboardLayouts(unittest.TestCase):
             time.sleep(0.1)
         self.fail("the echo shows %r, not %r" % (seen, expected))
 
-    def assertIcon(self, window):
-        """The icon drawn in code: 64 x 64, black, a white box with a grey
-        shadow down and to the right, a blue plus in the middle of the box."""
-        icon = window.icon()
+    def assertWindowManagerHints(self, window):
+        """A moment after the first picture, the window asks for at least
+        640 x 480 and has its icon, drawn in code: 64 x 64, black, a white box
+        with a grey shadow down and to the right, a blue plus in the middle of
+        the box."""
+        deadline = time.monotonic() + 5
+        while True:
+            least, icon = window.minimum_size(), window.icon()
+            if (least and icon) or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        self.assertEqual(least, (640, 480), "the window's least size (WM_NORMAL_HINTS)")
         self.assertIsNotNone(icon, "the window has no _NET_WM_ICON")
         width, height, pixels = icon
         self.assertEqual((width, height), (64, 64), "the icon's size")
@@ -183,7 +192,7 @@ class KeyboardLayouts(unittest.TestCase):
                              and echo_in(shot) == "", program, WAIT_S)
         if first:
             self.assertEqual(window.title(), TIME_UP_TITLE, "the title of a drill of no minutes")
-            self.assertIcon(window)
+            self.assertWindowManagerHints(window)
 
         echo = ""
 

@@ -5,6 +5,7 @@ that a window manager's close button sends (WM_DELETE_WINDOW, through Xlib)."""
 
 import ctypes
 import ctypes.util
+import re
 import time
 
 from . import WAIT_S, layout
@@ -113,6 +114,15 @@ class Window:
     def exists(self):
         found = self.x_server.run("xdotool", "getwindowname", str(self.id))
         return found is None or found.returncode == 0  # no answer in time: it may still be there
+
+    def minimum_size(self):
+        """The least size the window asks of the window manager
+        (WM_NORMAL_HINTS) as (width, height), or None when it asks none."""
+        found = self.x_server.run("xprop", "-id", str(self.id), "WM_NORMAL_HINTS")
+        if found is None or found.returncode != 0:
+            return None
+        match = re.search(rb"minimum size: (\d+) by (\d+)", found.stdout)
+        return (int(match.group(1)), int(match.group(2))) if match else None
 
     def icon(self):
         """The window's icon as _NET_WM_ICON holds it: (width, height, [ARGB
