@@ -59,7 +59,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 // The window's least size and its icon are for the window manager, and
 // there is no hurry: told with the first picture, their seven round trips to
-// the display server hold that picture up (about 0.4 ms).
+// the display server hold that picture up by a few tenths of a millisecond.
 constexpr auto LimitsAfterFirstPicture = std::chrono::milliseconds(100);
 
 struct DrillWindow {
