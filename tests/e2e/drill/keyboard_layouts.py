@@ -231,7 +231,7 @@ class KeyboardLayouts(unittest.TestCase):
         print("%s: every key as the layout types it; %s gave the answer" % (layout_name, keys["enter"]))
 
     def test_the_digits_of_each_layout(self):
-        x_server = XServer(800, 600, noreset=True)
+        x_server = XServer(800, 600)
         self.addCleanup(x_server.stop)
         for index, layout_name in enumerate(["us", "fr", "de", "cz"]):
             with self.subTest(layout=layout_name):

@@ -36,7 +36,7 @@ class WindowSize(unittest.TestCase):
     def test_the_window_opens_at_the_factor_the_usable_desktop_allows(self):
         for screen, work_area, factor in CASES:
             with self.subTest(screen=screen, work_area=work_area):
-                x_server = XServer(*screen, noreset=True)
+                x_server = XServer(*screen)
                 self.addCleanup(x_server.stop)
                 if work_area:
                     set_area = x_server.run("xprop", "-root", "-f", "_NET_WORKAREA", "32cccc", "-set", "_NET_WORKAREA",

@@ -69,7 +69,7 @@ class Play(PlayDirectory):
 
     def start_display(self):
         """An X server of its own; returns the DISPLAY value."""
-        self.x = XServer(1024, 768, noreset=True)
+        self.x = XServer(1024, 768)
         self.display = self.x.display
         return self.display
 

@@ -12,15 +12,18 @@ from . import WAIT_S, end_process
 
 
 class XServer:
-    """Xvfb with one screen of width x height. With noreset (-noreset) the
-    server keeps a keyboard layout that setxkbmap set after setxkbmap has gone
-    (Xvfb resets itself when its last client leaves, unless told not to)."""
+    """Xvfb with one screen of width x height. Xvfb resets itself whenever its
+    last client leaves unless told not to (-noreset), and a client that
+    connects during the reset is turned away: a test's own short-lived tools
+    (xdotool looking for the window while the program starts) would make the
+    program's first connection fail now and then. Kept from one client to the
+    next, the server also keeps a keyboard layout that setxkbmap set."""
 
-    def __init__(self, width=800, height=600, noreset=False):
+    def __init__(self, width=800, height=600):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp"]
-            + (["-noreset"] if noreset else []),
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
