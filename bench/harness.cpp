@@ -479,6 +479,14 @@ double Worst(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// Of alternating runs: each TALVEK run less the floor's run after it, which
+// shares the machine's load of that moment, as the two medians do not.
+std::vector<double> PairedGaps(const std::vector<double>& talvek, const std::vector<double>& floor) {
+  std::vector<double> gaps;
+  for (std::size_t i = 0; i < std::min(talvek.size(), floor.size()); ++i) gaps.push_back(talvek[i] - floor[i]);
+  return gaps;
+}
+
 // A program and the play directory it starts in. TALVEK's is made once and
 // kept, so that every counted start finds its settings and its results log
 // there, as every start after a child's first one does.
@@ -1095,6 +1103,8 @@ int main(int argc, char** argv) {
                 Median(f.start_ms));
     std::printf("start-up to the window mapped: TALVEK median %.1f ms, floor %.1f ms\n", Median(t.mapped_ms),
                 Median(f.mapped_ms));
+    std::printf("start-up to the screen drawn, TALVEK less the floor run after it: median %+.2f ms\n",
+                Median(PairedGaps(t.start_ms, f.start_ms)));
     return 0;
   }
   if (options.verbose) std::fprintf(stderr, "bench: waiting, %.0f s each\n", options.cpuSeconds);
@@ -1164,6 +1174,8 @@ int main(int argc, char** argv) {
                "<= 1.05 x floor", tStart <= 1.05 * fStart),
       Measured("start of process to drill screen drawn, slowest of " + runs, "%.1f ms", Worst(t.start_ms),
                Worst(f.start_ms), "-", true),
+      Measured("the same, TALVEK less the floor run after it, median of the " + runs + " pairs", "%+.2f ms",
+               Median(PairedGaps(t.start_ms, f.start_ms)), std::nullopt, "-", true),
       // utime+stime counts whole 10 ms ticks, 0.05 % of a core over 20 s: it
       // checks the scheduler's figure, which alone can tell the goal.
       Measured("CPU waiting for the first answer, utime+stime over " + seconds + " (10 ms ticks)", "%.3f %%",
