@@ -114,6 +114,12 @@ SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
 
 void SetIcon();
 
+// Whole milliseconds from now until that moment, rounded up; 0 once it has come.
+int MillisecondsUntil(SteadyClock::time_point moment) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(moment - SteadyClock::now()).count();
+  return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
 // A new surface's pages are not in memory yet, and drawing the first picture
 // would stop for each of its few hundred pages in turn. One call brings them
 // all in first, in about three quarters of the time; a kernel without that
@@ -208,8 +214,7 @@ void Present() {
 // Milliseconds until the least size and the icon are due; -1: none is.
 int LimitsDueIn_ms() {
   if (drill.limitsSet || drill.limitsDue == SteadyClock::time_point{}) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(drill.limitsDue - SteadyClock::now()).count();
-  return static_cast<int>(std::max<decltype(left)>(left, 0));
+  return MillisecondsUntil(drill.limitsDue);
 }
 
 void SetLimitsWhenDue() {
@@ -474,9 +479,9 @@ void ServeWindowFor(int wait_ms, bool stopAtKey) {
   HandleWaitingEvents();
   Present();
   while (!(stopAtKey && !drill.keys.empty())) {
-    const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    if (left_ms <= 0) break;
-    WaitForEvent(static_cast<int>(left_ms));
+    const int left_ms = MillisecondsUntil(deadline);
+    if (left_ms == 0) break;
+    WaitForEvent(left_ms);
     HandleWaitingEvents();
     Present();
   }
