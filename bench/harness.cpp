@@ -147,6 +147,11 @@ Child Launch(const std::vector<std::string>& argv, const fs::path& dir, const st
   if (pipe(input) != 0) Fail("pipe failed");
   Child child;
   child.dir = dir;
+  // The last start's output files are emptied before the clock starts: the
+  // child's O_TRUNC of a file with data in it takes the file system a tenth
+  // of a millisecond or more, which would be charged to the program that
+  // wrote the most, not to its start-up.
+  for (const char* name : {"stdout.txt", "stderr.txt"}) truncate((dir / name).c_str(), 0);
   child.started = Clock::now();
   child.pid = fork();
   if (child.pid < 0) Fail("fork failed");
