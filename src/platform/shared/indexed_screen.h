@@ -11,14 +11,17 @@ struct RgbRegister {
   uint8_t red = 0, green = 0, blue = 0;  // 0 to 63 each
 };
 
+// Every member starts at zero, so that the program's one screen lies in
+// zero-filled storage: the parts of it that are only ever read (a black
+// screen's) cost no memory. InitGraph sets the power-on state.
 struct IndexedScreen {
   bool open = false;  // InitGraph opened it and CloseGraph has not closed it
   std::array<uint8_t, ScreenWidth * ScreenHeight> pixels{};
   std::array<RgbRegister, 16> registers{};
   std::array<uint8_t, 16> paletteMap{};  // drawing colour -> register
-  int drawColour = 15;
-  int fillColour = 15;
-  bool dirty = true;  // something changed since the last present
+  int drawColour = 0;                    // 15 from InitGraph
+  int fillColour = 0;                    // 15 from InitGraph
+  bool dirty = false;                    // something changed since the last present
 };
 
 // The colour index of one pixel; (x, y) must lie on the screen.
