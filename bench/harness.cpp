@@ -151,7 +151,10 @@ Child Launch(const std::vector<std::string>& argv, const fs::path& dir, const st
   // child's O_TRUNC of a file with data in it takes the file system a tenth
   // of a millisecond or more, which would be charged to the program that
   // wrote the most, not to its start-up.
-  for (const char* name : {"stdout.txt", "stderr.txt"}) truncate((dir / name).c_str(), 0);
+  for (const char* name : {"stdout.txt", "stderr.txt"}) {
+    std::error_code absent;  // before the first start there are none
+    fs::resize_file(dir / name, 0, absent);
+  }
   child.started = Clock::now();
   child.pid = fork();
   if (child.pid < 0) Fail("fork failed");
