@@ -16,7 +16,9 @@ struct RgbRegister {
 // screen's) cost no memory. InitGraph sets the power-on state.
 struct IndexedScreen {
   bool open = false;  // InitGraph opened it and CloseGraph has not closed it
-  std::array<uint8_t, ScreenWidth * ScreenHeight> pixels{};
+  // Each row starts on a cache line (a row is ten), wherever the screen
+  // lies: the conversion to the window's pixels reads whole rows.
+  alignas(64) std::array<uint8_t, ScreenWidth * ScreenHeight> pixels{};
   std::array<RgbRegister, 16> registers{};
   std::array<uint8_t, 16> paletteMap{};  // drawing colour -> register
   int drawColour = 0;                    // 15 from InitGraph
