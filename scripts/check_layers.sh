@@ -9,6 +9,8 @@
 #   shared/           the interfaces and shared/
 #   sdl/ term/ posix/ the interfaces, shared/ and their own folder
 #   real/             the interfaces, shared/ and the backends it joins
+#   report/           of the program, only its header-only units (the kinds of
+#                     question): talvek-report links none of the drill's code
 #
 # and no platform file includes the program's. Prints each include that breaks
 # a rule and exits 1 when there is one. CTest runs it (platform_layers).
@@ -19,6 +21,8 @@ cd "$top/src"
 
 program_folders=(core screens results graphics clock)
 backend_folders=(sdl term posix)
+# The program's units that stand alone in a header, for the other programs.
+header_only_units=(core/question_kinds.h)
 
 # The layer of a file of src/, or of an include written as "folder/...".
 layer_of() {
@@ -26,6 +30,7 @@ layer_of() {
     platform/*/*) local rest=${1#platform/}; echo "${rest%%/*}" ;;
     platform/*) echo interface ;;
     main.cpp) echo program ;;
+    report/*) echo report ;;
     *) local folder=${1%%/*}; for f in "${program_folders[@]}"; do [[ $folder == "$f" ]] && echo program && return; done
        echo "other:$folder" ;;
   esac
@@ -40,6 +45,7 @@ allowed() { # FROM_LAYER TO_LAYER
     shared) [[ $to == interface ]] ;;
     sdl | term | posix) [[ $to == interface || $to == shared ]] ;;
     real) [[ $to == interface || $to == shared || " ${backend_folders[*]} " == *" $to "* ]] ;;
+    report) [[ $to != program ]] ;;
     *) return 0 ;;
   esac
 }
@@ -49,12 +55,13 @@ while IFS= read -r file; do
   from=$(layer_of "$file")
   while IFS= read -r included; do
     to=$(layer_of "$included")
+    [[ $from == report && " ${header_only_units[*]} " == *" $included "* ]] && continue
     if ! allowed "$from" "$to"; then
       echo "src/$file ($from) includes \"$included\" ($to)"
       broken=1
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-done < <(find main.cpp "${program_folders[@]}" platform -name '*.cpp' -o -name '*.h' | sort)
+done < <(find main.cpp "${program_folders[@]}" platform report -name '*.cpp' -o -name '*.h' | sort)
 
 for file in platform/*.cpp; do
   [[ -e $file ]] || continue

@@ -19,7 +19,7 @@ constexpr int ClosingNote_ms = 300;
 // The count, the summary line in the log and on the console are one step: a
 // stop from outside that comes meanwhile cuts the tune short, and ends the
 // program only once the summary line is written.
-void CloseDrill() {
+void CloseDrill(const ClockStamp& lastCheck) {
   CloseGraph();
   HoldStops();
   ++settings.usageCount;  // 16-bit: 65535 wraps to 0
@@ -32,7 +32,7 @@ void CloseDrill() {
     }
     NoSound();
   }
-  AppendDrillSummary();
+  AppendDrillSummary(lastCheck);
   ReleaseStops();
   ExitProgram(0);
 }

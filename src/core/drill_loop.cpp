@@ -74,13 +74,12 @@ bool AskOnce() {
 
 }  // namespace
 
-void RunDrill() {
+ClockStamp RunDrill() {
   for (;;) {
     MakeQuestion();
     bool answeredRight = false;
     while (!answeredRight) answeredRight = AskOnce();
-    // Also dates the summary line through the current stamp.
     ElapsedSince();
-    if (DrillTimeIsUp()) return;
+    if (DrillTimeIsUp()) return currentStamp;
   }
 }

@@ -27,23 +27,27 @@ int16_t PickOperand() {
   return operand;
 }
 
-// A kind by quarters of random(100); a disabled kind's quarter is picked again.
-Operation PickKind() {
-  for (;;) {
-    const int r = Random(100);
-    const Operation kind = r < 25   ? Operation::Addition
-                           : r < 50 ? Operation::Subtraction
-                           : r < 75 ? Operation::Multiplication
-                                    : Operation::Division;
-    if (settings.enabled[KindIndex(kind)]) return kind;
-  }
-}
-
 // Numbers of screen-range settings go through IntToText; only a product of
 // large hand-made operands needs more than 16 bits.
 std::string NumberText(int32_t number) {
   if (number >= INT16_MIN && number <= INT16_MAX) return IntToText(static_cast<int16_t>(number));
   return std::to_string(number);
+}
+
+// A kind by quarters of random(100), in the kinds' order; a disabled kind's
+// quarter is picked again.
+constexpr int KindDraws = 100;
+static_assert(KindDraws % KindCount == 0, "every kind has an equal share of the draws");
+Operation PickKind() {
+  for (;;) {
+    const auto k = static_cast<std::size_t>(Random(KindDraws)) / (KindDraws / KindCount);
+    if (settings.enabled[k]) return Kinds[k].operation;
+  }
+}
+
+// "7 x 8 = ": the operands with the kind's sign between them.
+std::string QuestionText(Operation kind, int32_t first, int32_t second) {
+  return NumberText(first) + " " + std::string(FactsOf(kind).sign) + " " + NumberText(second) + " = ";
 }
 
 }  // namespace
@@ -63,22 +67,22 @@ void MakeQuestion() {
   const int32_t a = question.operandA, b = question.operandB;
   switch (question.operation) {
     case Operation::Addition:
-      question.questionText = NumberText(a) + " + " + NumberText(b) + " = ";
+      question.questionText = QuestionText(question.operation, a, b);
       question.expectedAnswer = a + b;
       break;
     case Operation::Subtraction:
       // The larger operand first, so the answer is never negative.
       if (question.operandB > question.operandA) std::swap(question.operandA, question.operandB);
-      question.questionText = NumberText(question.operandA) + " - " + NumberText(question.operandB) + " = ";
+      question.questionText = QuestionText(question.operation, question.operandA, question.operandB);
       question.expectedAnswer = question.operandA - question.operandB;
       break;
     case Operation::Multiplication:
-      question.questionText = NumberText(a) + " x " + NumberText(b) + " = ";
+      question.questionText = QuestionText(question.operation, a, b);
       question.expectedAnswer = a * b;
       break;
     case Operation::Division:
       // Always exact: the product divided by the first operand.
-      question.questionText = NumberText(a * b) + " / " + NumberText(a) + " = ";
+      question.questionText = QuestionText(question.operation, a * b, a);
       question.expectedAnswer = b;
       break;
   }

@@ -9,7 +9,7 @@
 
 struct Settings {
   uint16_t usageCount = 0;
-  std::array<bool, 4> enabled{};  // indexed by KindIndex
+  std::array<bool, KindCount> enabled{};  // indexed by KindIndex
   int16_t minNumber = 0;
   int16_t maxNumber = 0;
   int16_t durationMinutes = 0;

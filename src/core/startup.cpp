@@ -125,6 +125,6 @@ void RunTalvek(const std::vector<std::string>& parameters) {
   ShowDrillTitle();
   OpenDrillScreen();
   Randomize();  // after the font load, before the first question
-  RunDrill();
-  CloseDrill();
+  const ClockStamp lastCheck = RunDrill();
+  CloseDrill(lastCheck);
 }

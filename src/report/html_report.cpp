@@ -2,6 +2,7 @@
 
 #include "report/calendar_date.h"
 #include "report/printable_text.h"
+#include "report/share_band.h"
 #include "report/svg_charts.h"
 #include "report/text_report.h"
 
@@ -35,7 +36,15 @@ td.bar svg { display: inline-block; vertical-align: middle; margin-right: 6px; }
 
 std::string ShareClass(std::optional<int> percent) {
   if (!percent) return "";
-  return *percent >= 90 ? " class=\"good\"" : *percent >= 75 ? " class=\"fair\"" : " class=\"poor\"";
+  switch (BandOfShare(*percent)) {
+    case ShareBand::Good:
+      return " class=\"good\"";
+    case ShareBand::Fair:
+      return " class=\"fair\"";
+    case ShareBand::Poor:
+      break;
+  }
+  return " class=\"poor\"";
 }
 
 std::string Plural(uint64_t count, const char* one, const char* many) {

@@ -1,9 +1,7 @@
 // talvek-report: a child's progress in TALVEK, read from the results log.
-#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/term/terminal_environment.h"
 #include "report/command_line.h"
 #include "report/html_report.h"
 #include "report/log_reader.h"
@@ -27,14 +26,11 @@ namespace {
 // Unicode only on a terminal whose locale is UTF-8; colour only there too,
 // and not for a terminal that takes no escape sequences or a user who asks
 // for none.
-TextStyle StyleOfStandardOutput() {
+TextStyle StyleOfStandardOutput(bool utf8) {
   TextStyle style;
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  style.unicode = isatty(STDOUT_FILENO) && codeset && std::strcmp(codeset, "UTF-8") == 0;
-  const char* term = std::getenv("TERM");
+  style.unicode = isatty(STDOUT_FILENO) && utf8;
   const char* noColour = std::getenv("NO_COLOR");
-  style.colour = style.unicode && term && *term && std::strcmp(term, "dumb") != 0 && !(noColour && *noColour);
+  style.colour = style.unicode && TermTakesSequences() && !(noColour && *noColour);
   return style;
 }
 
@@ -75,10 +71,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const TextStyle style = StyleOfStandardOutput();
+  const bool utf8 = LocaleIsUtf8();
+  const TextStyle style = StyleOfStandardOutput(utf8);
   // Names in messages, shown without any control bytes they may hold.
-  const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
   const auto shown = [utf8](const std::string& path) { return PrintableText(path, utf8); };
 
   std::vector<ChildSource> sources;

@@ -5,6 +5,7 @@
 
 #include "report/calendar_date.h"
 #include "report/printable_text.h"
+#include "report/share_band.h"
 
 namespace {
 
@@ -27,9 +28,15 @@ void TrimRight(std::string& line) {
 }
 
 const char* ShareColour(int percent) {
-  if (percent >= 90) return "\x1b[32m";  // green
-  if (percent >= 75) return "\x1b[33m";  // yellow
-  return "\x1b[31m";                     // red
+  switch (BandOfShare(percent)) {
+    case ShareBand::Good:
+      return "\x1b[32m";  // green
+    case ShareBand::Fair:
+      return "\x1b[33m";  // yellow
+    case ShareBand::Poor:
+      break;
+  }
+  return "\x1b[31m";  // red
 }
 
 // The text, padded to width on the left, in the share's colour.

@@ -7,8 +7,6 @@
 // and a saved mode, so a signal handler may call it.
 #include "platform/term/terminal_state.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -23,6 +21,7 @@
 
 #include "platform/console.h"
 #include "platform/term/terminal.h"
+#include "platform/term/terminal_environment.h"
 
 namespace {
 
@@ -194,19 +193,8 @@ void WantNoMode() {
   BackToOwnMode();
 }
 
-// The console's text follows the character set of the locale; the locale
-// itself is put back to "C", so nothing else in the program changes with it.
-TerminalCharset LocaleCharset() {
-  const bool found = setlocale(LC_CTYPE, "") != nullptr;
-  const bool utf8 = found && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  setlocale(LC_CTYPE, "C");
-  return utf8 ? TerminalCharset::Utf8 : TerminalCharset::Ascii;
-}
-
-bool TerminalTypeTakesSequences() {
-  const char* type = std::getenv("TERM");
-  return type && *type && std::strcmp(type, "dumb") != 0;
-}
+// The console's text follows the character set of the locale.
+TerminalCharset LocaleCharset() { return LocaleIsUtf8() ? TerminalCharset::Utf8 : TerminalCharset::Ascii; }
 
 }  // namespace
 
@@ -214,7 +202,7 @@ void StartTerminal() {
   if (started) return;
   started = true;
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-  outputTakesSequences = outputIsTerminal && TerminalTypeTakesSequences();
+  outputTakesSequences = outputIsTerminal && TermTakesSequences();
   inputIsTerminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &ownMode) == 0;
   // Started in the background, the program may find the shell's own editing
   // mode on the terminal: its own mode is read once it is in the foreground.
