@@ -6,6 +6,7 @@
 #include "platform/exit.h"
 #include "platform/graph.h"
 #include "platform/sound.h"
+#include "results/answers_log.h"
 #include "results/results_log.h"
 
 namespace {
@@ -16,9 +17,9 @@ constexpr int ClosingNote_ms = 300;
 
 }  // namespace
 
-// The count, the summary line in the log and on the console are one step: a
-// stop from outside that comes meanwhile cuts the tune short, and ends the
-// program only once the summary line is written.
+// The count, the answers, the summary line in the log and on the console are
+// one step: a stop from outside that comes meanwhile cuts the tune short, and
+// ends the program only once the answers and the summary line are written.
 void CloseDrill(const ClockStamp& lastCheck) {
   CloseGraph();
   HoldStops();
@@ -32,6 +33,7 @@ void CloseDrill(const ClockStamp& lastCheck) {
     }
     NoSound();
   }
+  AppendAnswers();
   AppendDrillSummary(lastCheck);
   ReleaseStops();
   ExitProgram(0);

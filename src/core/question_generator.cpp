@@ -45,12 +45,21 @@ Operation PickKind() {
   }
 }
 
-// "7 x 8 = ": the operands with the kind's sign between them.
-std::string QuestionText(Operation kind, int32_t first, int32_t second) {
-  return NumberText(first) + " " + std::string(FactsOf(kind).sign) + " " + NumberText(second) + " = ";
+// "7 x 8 = ": the numbers shown with the kind's sign between them.
+std::string QuestionText(const DrillState& question) {
+  const ShownNumbers shown = NumbersShown(question);
+  return NumberText(shown.first) + " " + std::string(FactsOf(question.operation).sign) + " " +
+         NumberText(shown.second) + " = ";
 }
 
 }  // namespace
+
+// A division shows the product divided by the first operand.
+ShownNumbers NumbersShown(const DrillState& question) {
+  const int32_t a = question.operandA, b = question.operandB;
+  if (question.operation == Operation::Division) return {a * b, a};
+  return {a, b};
+}
 
 bool SettingsAllowAQuestion() {
   // Every operand drawn lies from 1 to maxNumber (1 when maxNumber is below 1).
@@ -67,25 +76,22 @@ void MakeQuestion() {
   const int32_t a = question.operandA, b = question.operandB;
   switch (question.operation) {
     case Operation::Addition:
-      question.questionText = QuestionText(question.operation, a, b);
       question.expectedAnswer = a + b;
       break;
     case Operation::Subtraction:
       // The larger operand first, so the answer is never negative.
       if (question.operandB > question.operandA) std::swap(question.operandA, question.operandB);
-      question.questionText = QuestionText(question.operation, question.operandA, question.operandB);
       question.expectedAnswer = question.operandA - question.operandB;
       break;
     case Operation::Multiplication:
-      question.questionText = QuestionText(question.operation, a, b);
       question.expectedAnswer = a * b;
       break;
     case Operation::Division:
       // Always exact: the product divided by the first operand.
-      question.questionText = QuestionText(question.operation, a * b, a);
       question.expectedAnswer = b;
       break;
   }
+  question.questionText = QuestionText(question);
   ++operationTally.posed[KindIndex(question.operation)];
   question.questionColour = static_cast<int16_t>(Random(QuestionColourCount));
 }

@@ -35,7 +35,7 @@ constexpr std::size_t KindIndex(Operation operation) { return static_cast<std::s
 constexpr const KindFacts& FactsOf(Operation operation) { return Kinds[KindIndex(operation)]; }
 
 // One fact of every kind, in the kinds' order.
-constexpr std::array<std::string_view, KindCount> KindColumn(std::string_view KindFacts::* fact) {
+constexpr std::array<std::string_view, KindCount> KindColumn(std::string_view KindFacts::*fact) {
   std::array<std::string_view, KindCount> column{};
   for (std::size_t k = 0; k < KindCount; ++k) column[k] = Kinds[k].*fact;
   return column;
