@@ -24,7 +24,7 @@ void CloseDrill(const ClockStamp& lastCheck) {
   CloseGraph();
   HoldStops();
   ++settings.usageCount;  // 16-bit: 65535 wraps to 0
-  SaveSettings();
+  SaveSettings();         // a count that cannot be saved is lost; the summary line still follows
   if (settings.soundOn) {
     for (const int tone_hz : ClosingTune_hz) {
       if (StopIsWaiting()) break;

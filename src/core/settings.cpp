@@ -64,4 +64,4 @@ bool AnyKindEnabled(const Settings& record) {
 
 void LoadSettings() { settings = DecodeSettings(ReadFileStart(SettingsFileName, SettingsFileBytes)); }
 
-void SaveSettings() { ReplaceFileWhole(SettingsFileName, EncodeSettings(settings)); }
+bool SaveSettings() { return ReplaceFileWhole(SettingsFileName, EncodeSettings(settings)); }

@@ -130,10 +130,10 @@ void RunSettingsScreen() {
   }
   if (settingsChanged) {
     // One step: a stop from outside cannot leave the settings saved without
-    // their parameter line.
+    // their parameter line. A change the file does not hold (a full disk, a
+    // read-only file) is not logged as saved; the drill still runs with it.
     HoldStops();
-    SaveSettings();
-    AppendParameterLine();
+    if (SaveSettings()) AppendParameterLine();
     ReleaseStops();
   }
   WriteLine();
