@@ -251,6 +251,19 @@ class JobControl(TerminalTest):
         self.assertEqual(shell.stty("after"), before, "the terminal after the job ended")
         self.assertEqual(snapshot(play.dir), before_files)
 
+    @unittest.skipUnless(shutil.which("setsid"), "setsid is not installed")
+    def test_a_terminal_that_is_not_the_controlling_one(self):
+        # Started in a session of its own (setsid), the program reads a
+        # terminal without job control: it is no background job there, so it
+        # takes single keys and gives the terminal its mode back.
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        before = snapshot(play.dir)
+        play.start(["/C"], wrapper=["setsid", "--wait"])
+        play.key(CHANGES_PROMPT, "n")
+        play.key(EXIT_PROMPT, "y")
+        self.assertStopped(play, 0)
+        self.assertFilesUnchanged(play, before)
+
 
 class ClosedStandardDescriptors(TerminalTest):
     def start_with_closed(self, play, fd, args):
