@@ -90,13 +90,21 @@ bool SignalIgnoredOrHeld(int signal_number) {
 
 // Waits until the program is the terminal's foreground job. A background job
 // that asks for the terminal is stopped by the system (SIGTTOU) until the
-// shell brings it back, and the request then changes nothing. False when the
-// program cannot wait so: SIGTTOU ignored or held (the request would take the
-// terminal), or no shell is left to bring it back (an orphaned job).
-bool WaitUntilForeground() {
+// shell brings it back, and the request then changes nothing. While it is
+// stopped so, the stops from outside come in (the signal mask of the wait,
+// stopsLetIn): a kill of the stopped job (SIGTERM, then SIGCONT) ends it at
+// once. False when the program cannot wait so: SIGTTOU ignored or held (the
+// request would take the terminal), or no shell is left to bring it back (an
+// orphaned job).
+bool WaitUntilForeground(const sigset_t& stopsLetIn) {
   while (!InForeground()) {
     if (SignalIgnoredOrHeld(SIGTTOU)) return false;
-    if (tcsetpgrp(STDIN_FILENO, getpgrp()) != 0 && errno != EINTR) return false;
+    sigset_t held;
+    sigprocmask(SIG_SETMASK, &stopsLetIn, &held);
+    const int asked = tcsetpgrp(STDIN_FILENO, getpgrp());
+    const int asked_errno = errno;
+    sigprocmask(SIG_SETMASK, &held, nullptr);
+    if (asked != 0 && asked_errno != EINTR) return false;
   }
   return true;
 }
@@ -289,7 +297,7 @@ bool FetchInput(int timeout_ms) {
     // A stop, a suspend or a going-on is taken only inside the wait, so the
     // mode put on here is still on when the wait begins.
     const SignalsHeld held;
-    if (WaitUntilForeground()) PutWantedModeOn();
+    if (WaitUntilForeground(held.previous)) PutWantedModeOn();
     ready = ppoll(&input, 1, limit, &held.previous);
   } else {
     // The mode is on already; a suspend in the moment before the wait puts
