@@ -28,11 +28,15 @@ void TakeLine(LogReading& reading, std::string_view text) {
       return;
     case LogLineKind::Parameter:
       reading.lengthInForce = line.durationMinutes;
+      reading.kindsInForce = line.enabled;
       return;
-    case LogLineKind::Summary:
+    case LogLineKind::Summary: {
       if (reading.sinceDay && line.dayNumber < *reading.sinceDay) return;
-      AddDrill(*reading.progress, line.dayNumber, reading.lengthInForce, line.items);
+      bool kindsAsLogged = true;
+      for (std::size_t k = 0; k < KindCount; ++k) kindsAsLogged &= line.items[k].present == reading.kindsInForce[k];
+      AddDrill(*reading.progress, line.dayNumber, kindsAsLogged ? reading.lengthInForce : std::nullopt, line.items);
       return;
+    }
     case LogLineKind::NotUnderstood:
       Skip(reading);
       return;

@@ -44,7 +44,7 @@ struct KindDay {
 struct DayRecord {
   int32_t dayNumber = 0;
   uint32_t drills = 0;
-  uint32_t untimedDrills = 0;  // drills with no parameter line before them
+  uint32_t untimedDrills = 0;  // drills with no parameter line of their kinds before them
   uint64_t minutes = 0;        // the lengths of the other drills, added up
   std::array<KindDay, KindCount> kinds{};
 
