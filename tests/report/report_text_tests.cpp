@@ -2,6 +2,7 @@
 // ASCII (not a terminal, or not UTF-8) and Unicode with colour (a UTF-8
 // terminal). The e2e tests check that the built program picks each one.
 #include "report/calendar_date.h"
+#include "report/html_report.h"
 #include "report/printable_text.h"
 #include "report/text_report.h"
 #include "report_support.h"
@@ -42,6 +43,29 @@ TEST(ReportText, ANameIsShownWithoutItsControlBytes) {
                           "x\xed\xa0\x80",
                           true),
             "?x\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+}
+
+// An override or isolate would make "anna\u202Eben" read as another name.
+TEST(ReportText, BidirectionalControlsAreShownAsTheOtherControls) {
+  const struct {
+    const char* name;
+    const char* unicode;
+    const char* ascii;
+  } cases[] = {
+      {"ann\u202A\u202B\u202C\u202D\u202E", "ann?????", "ann???????????????"},
+      {"x\u2066\u2067\u2068\u2069y", "x????y", "x????????????y"},
+      // Their neighbours are kept: a paragraph separator, a narrow no-break
+      // space, unassigned and deprecated format characters.
+      {"\u2029\u202F\u2065\u206A", "\u2029\u202F\u2065\u206A", "????????????"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrintableText(c.name, true), c.unicode) << c.name;
+    EXPECT_EQ(PrintableText(c.name, false), c.ascii) << c.name;
+    ChildProgress child;
+    child.name = c.name;
+    EXPECT_EQ(TextReport(child, TextStyle{true, false}, false), std::string(c.unicode) + ": no drills\n");
+    EXPECT_EQ(HtmlText(c.name), c.unicode);
+  }
 }
 
 }  // namespace
