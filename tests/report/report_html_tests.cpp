@@ -165,6 +165,32 @@ TEST(ReportHtml, TheCalendarDrawsOnlyTheLastYearsHoweverFarApartTheDates) {
   EXPECT_LT(HtmlReport({farthest}, PageOptions{}).size(), 300'000u);
 }
 
+// The thick line of a long chart is each day's week: that day and the six
+// before it. One poor day first, every later day right: the first 7 points
+// of the week's line hold the poor day, the others are at 100 %.
+TEST(ReportHtml, ThePooledWeekIsSevenDays) {
+  ChildProgress child;
+  const int32_t first = DayNumber(CivilDate{2026, 3, 2});
+  for (int32_t day = first; day < first + static_cast<int32_t>(MostMarkedDays) + 10; ++day) {
+    std::array<SummaryItem, KindCount> items{};
+    items[0] = day == first ? SummaryItem{true, 0, 10} : SummaryItem{true, 10, 10};
+    AddDrill(child, day, 5, items);
+  }
+  const std::string svg = ShareChartSvg(child);
+  const std::string thick = "stroke-width=\"2.5\" points=\"";
+  const std::size_t at = svg.find(thick);
+  ASSERT_NE(at, std::string::npos);
+  const std::string points = svg.substr(at + thick.size(), svg.find('"', at + thick.size()) - at - thick.size());
+  // A share of 100 % is drawn at the top of the plot area, y = 42.
+  std::size_t below = 0, count = 0;
+  for (std::size_t comma = points.find(','); comma != std::string::npos; comma = points.find(',', comma + 1)) {
+    ++count;
+    if (points.compare(comma + 1, 3, "42 ") != 0 && points.substr(comma + 1) != "42") ++below;
+  }
+  EXPECT_EQ(count, child.days.size());
+  EXPECT_EQ(below, 7u);
+}
+
 TEST(ReportHtml, TheTimeAxisMarksMonthsOrYearsOnALongSpan) {
   const ChildProgress child = ThreeYears();
   const std::string shares = ShareChartSvg(child);
