@@ -101,3 +101,28 @@ for size in 1M 100M 1G; do
   rm -rf "$child"
 done
 echo "(table: the terminal report with --all, every one of the 3653 days; page: --html)"
+
+# Days out of order: 200,000 days with a drill each (some 550 years, a log of
+# 6 MB), in order and newest first. Each new day of a newest-first log comes
+# before every day kept so far; it must cost no more than one in order.
+awk 'BEGIN {
+  split("31 28 31 30 31 30 31 31 30 31 30 31", length_of)
+  year = 1500; month = 1; day = 1
+  for (n = 0; n < 200000; n++) {
+    printf "%5d%3d%3d      add:(%d/%d)\r\n", year, month, day, 10 + n % 7, 12 + n % 7
+    leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0
+    if (++day > length_of[month] + (month == 2 && leap)) { day = 1; if (++month > 12) { month = 1; year++ } }
+  }
+}' >"$work/days.txt"
+mkdir -p "$work/in-order" "$work/newest-first"
+{ printf 'Results for TALVEK\r\n\r\n'; cat "$work/days.txt"; } >"$work/in-order/RESULTS.TXT"
+{ printf 'Results for TALVEK\r\n\r\n'; tac "$work/days.txt"; } >"$work/newest-first/RESULTS.TXT"
+echo
+echo "talvek-report on 200,000 days, one drill each, in order and newest first:"
+printf '%-13s %10s %12s  %10s %12s\n' "days" "table" "peak memory" "page" "peak memory"
+for order in in-order newest-first; do
+  read -r table_s table_kib < <(measure "$report" "$work/$order")
+  read -r page_s page_kib < <(measure "$report" --html "$work/page.html" "$work/$order")
+  printf '%-13s %8.2f s %9s MB  %8.2f s %9s MB\n' "$order" "$table_s" "$(mib "$table_kib")" "$page_s" \
+    "$(mib "$page_kib")"
+done

@@ -30,7 +30,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, ReportOptions& 
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+    if (argument.empty()) {
+      error = "a directory's name cannot be empty";
+      return false;
+    }
+    if (optionsEnded || argument[0] != '-' || argument == "-") {
       options.directories.push_back(argument);
     } else if (argument == "--") {
       optionsEnded = true;
@@ -78,7 +82,7 @@ std::string UsageText() {
          "  --help                this text\n"
          "  --version             the version\n"
          "\n"
-         "Exit status: 0 done, 1 no log could be read (or the page not written),\n"
+         "Exit status: 0 done, 1 no log could be read (or the report not written),\n"
          "2 bad usage.\n";
 }
 
@@ -92,9 +96,9 @@ ChildSource SourceOf(const std::string& directory) {
     place = place.parent_path();
     if (place.empty()) place = ".";
   } else {
-    source.logPath = directory == "."          ? "RESULTS.TXT"
-                     : directory.back() == '/' ? directory + "RESULTS.TXT"
-                                               : directory + "/RESULTS.TXT";
+    source.logPath = directory == "."           ? "RESULTS.TXT"
+                     : directory.ends_with('/') ? directory + "RESULTS.TXT"
+                                                : directory + "/RESULTS.TXT";
   }
   const fs::path full = fs::weakly_canonical(fs::absolute(place, failure), failure);
   source.name = full.filename().string();

@@ -80,6 +80,7 @@ void FinishLogReading(LogReading& reading) {
   }
   reading.partial.clear();
   reading.overlong = false;
+  OrderDays(*reading.progress);
 }
 
 bool ReadLogFile(const std::string& path, std::optional<int32_t> sinceDay, ChildProgress& progress,

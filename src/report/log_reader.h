@@ -30,7 +30,8 @@ struct LogReading {
 inline constexpr std::size_t LongestLogLine = 1024;
 
 void ReadLogBytes(LogReading& reading, const char* bytes, std::size_t size);
-// The end of the log: a last line without its line end is a cut one.
+// The end of the log: a last line without its line end is a cut one; the
+// days are put in date order.
 void FinishLogReading(LogReading& reading);
 
 // Reads the file at path into progress. False, with the reason in error,

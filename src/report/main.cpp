@@ -34,12 +34,18 @@ TextStyle StyleOfStandardOutput(bool utf8) {
   return style;
 }
 
+// False, with what is wrong in error, when standard output could not take
+// all that was written to it (a full disk, a closed descriptor).
+bool FlushStandardOutput(std::string& error) {
+  std::cout.flush();
+  if (!std::cout) error = "standard output could not be written";
+  return static_cast<bool>(std::cout);
+}
+
 bool WriteWhole(const std::string& fileName, const std::string& text, std::string& error) {
   if (fileName == "-") {
     std::cout << text;
-    std::cout.flush();
-    if (!std::cout) error = "standard output could not be written";
-    return static_cast<bool>(std::cout);
+    return FlushStandardOutput(error);
   }
   std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
   if (file) file << text;
@@ -119,6 +125,9 @@ int main(int argc, char** argv) {
     if (c > 0) std::cout << "\n";
     std::cout << TextReport(children[c], style, options.allDays);
   }
-  std::cout.flush();
-  return std::cout ? 0 : 1;
+  if (!FlushStandardOutput(error)) {
+    std::cerr << "talvek-report: " << error << "\n";
+    return 1;
+  }
+  return 0;
 }

@@ -36,6 +36,12 @@ uint32_t DecodeUtf8(std::string_view text, std::size_t at, std::size_t& length) 
   length = count;
   return point;
 }
+
+// The embeddings, overrides and isolates, which reorder the text after them:
+// a name could read as another.
+bool IsBidirectionalControl(uint32_t point) {
+  return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}
 }  // namespace
 
 std::string PrintableText(std::string_view text, bool unicode) {
@@ -52,7 +58,7 @@ std::string PrintableText(std::string_view text, bool unicode) {
     if (length == 0) {
       shown += "\xEF\xBF\xBD";
       ++at;
-    } else if (point < 32 || (point >= 127 && point < 160)) {
+    } else if (point < 32 || (point >= 127 && point < 160) || IsBidirectionalControl(point)) {
       shown += '?';
       at += length;
     } else {

@@ -26,26 +26,37 @@ Figures DayRecord::Total() const {
 }
 
 namespace {
-// The day's record, made where it belongs when the day is new. Logs run
-// oldest first, so nearly always the day is the last one used or a new last one.
+DayRecord& NewDay(ChildProgress& progress, int32_t dayNumber) {
+  if (!progress.dayIndex.empty()) progress.dayIndex.emplace(dayNumber, progress.days.size());
+  progress.days.push_back(DayRecord{});
+  progress.days.back().dayNumber = dayNumber;
+  progress.lastDayIndex = progress.days.size() - 1;
+  return progress.days.back();
+}
+
+// The day's record, made when the day is new. Logs run oldest first, so
+// nearly always the day is the last one used or a new last one.
 DayRecord& DayOf(ChildProgress& progress, int32_t dayNumber) {
   std::vector<DayRecord>& days = progress.days;
   std::size_t& last = progress.lastDayIndex;
   if (last < days.size() && days[last].dayNumber == dayNumber) return days[last];
-  if (last + 1 < days.size() && days[last + 1].dayNumber == dayNumber) return days[++last];
-  if (days.empty() || days.back().dayNumber < dayNumber) {
-    days.push_back(DayRecord{});
-    days.back().dayNumber = dayNumber;
-    progress.lastDayIndex = days.size() - 1;
-    return days.back();
+  if (progress.dayIndex.empty()) {
+    if (last + 1 < days.size() && days[last + 1].dayNumber == dayNumber) return days[++last];
+    if (days.empty() || days.back().dayNumber < dayNumber) return NewDay(progress, dayNumber);
+    const auto place = std::lower_bound(days.begin(), days.end(), dayNumber,
+                                        [](const DayRecord& day, int32_t number) { return day.dayNumber < number; });
+    if (place->dayNumber == dayNumber) {
+      last = static_cast<std::size_t>(place - days.begin());
+      return *place;
+    }
+    // A new day before later ones: inserting it would move every later
+    // record, for each such day. The days are found by the index instead.
+    for (std::size_t i = 0; i < days.size(); ++i) progress.dayIndex.emplace(days[i].dayNumber, i);
   }
-  const auto place = std::lower_bound(days.begin(), days.end(), dayNumber,
-                                      [](const DayRecord& day, int32_t number) { return day.dayNumber < number; });
-  progress.lastDayIndex = static_cast<std::size_t>(place - days.begin());
-  if (place != days.end() && place->dayNumber == dayNumber) return *place;
-  DayRecord fresh;
-  fresh.dayNumber = dayNumber;
-  return *days.insert(place, fresh);
+  const auto found = progress.dayIndex.find(dayNumber);
+  if (found == progress.dayIndex.end()) return NewDay(progress, dayNumber);
+  last = found->second;
+  return days[last];
 }
 }  // namespace
 
@@ -75,6 +86,14 @@ void AddDrill(ChildProgress& progress, int32_t dayNumber, std::optional<int> len
           *lengthMinutes * static_cast<double>(item.answered) / static_cast<double>(answeredInDrill);
     }
   }
+}
+
+void OrderDays(ChildProgress& progress) {
+  if (progress.dayIndex.empty()) return;
+  std::sort(progress.days.begin(), progress.days.end(),
+            [](const DayRecord& a, const DayRecord& b) { return a.dayNumber < b.dayNumber; });
+  progress.dayIndex = {};
+  progress.lastDayIndex = progress.days.size() - 1;
 }
 
 std::array<bool, KindCount> KindsPresent(const std::vector<DayRecord>& days) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/log_line.h"
@@ -55,11 +56,16 @@ struct DayRecord {
 struct ChildProgress {
   std::string name;             // the directory's name
   std::string logPath;          // as it was opened
-  std::vector<DayRecord> days;  // oldest first, one per date
+  std::vector<DayRecord> days;  // oldest first, one per date (after OrderDays, when drills came out of order)
   uint64_t drills = 0;
   uint64_t skippedLines = 0;      // lines not understood
   uint64_t firstSkippedLine = 0;  // its number, counted from 1
   std::size_t lastDayIndex = 0;   // the day the last drill went to, where the next one most likely goes
+  // Once a drill comes before a later day already kept (a log run newest
+  // first, or edited by hand), each day's place in days: from then on a new
+  // day is appended and OrderDays sorts them once, so such a log costs no
+  // more than one in order. Empty while the days are in order.
+  std::unordered_map<int32_t, std::size_t> dayIndex;
 };
 
 // Adds one drill summary line's items to its day; the drill's length is the
@@ -67,6 +73,9 @@ struct ChildProgress {
 // that line's length is not a number of minutes).
 void AddDrill(ChildProgress& progress, int32_t dayNumber, std::optional<int> lengthMinutes,
               const std::array<SummaryItem, KindCount>& items);
+// Puts the days in date order after drills that came out of order; the log
+// reader does it at the log's end.
+void OrderDays(ChildProgress& progress);
 
 // The kinds enabled in any drill of the given days.
 std::array<bool, KindCount> KindsPresent(const std::vector<DayRecord>& days);

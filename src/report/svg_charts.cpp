@@ -62,7 +62,6 @@ std::string DayLabel(int32_t dayNumber) {
 
 constexpr int CalendarLeft = 34;  // room for the weekday names
 constexpr int CalendarTop = 18;   // room for the month names
-constexpr int WeeksToARow = 53;
 constexpr int CalendarRowHeight = CalendarTop + 7 * CalendarPitch + 12;
 
 // ---- the line charts ----
@@ -278,16 +277,27 @@ std::string_view ShareColourOf(int percent) {
 
 std::string CalendarSvg(const ChildProgress& child) {
   if (child.days.empty()) return "";
-  const int32_t first = child.days.front().dayNumber;
+  int32_t first = child.days.front().dayNumber;
   const int32_t last = child.days.back().dayNumber;
-  const int32_t start = first - WeekdayOf(first);  // the Monday of the first week
-  const int weeks = (last - start) / 7 + 1;
-  const int rows = (weeks + WeeksToARow - 1) / WeeksToARow;
-  const int columns = std::min(weeks, WeeksToARow);
+  int32_t start = first - WeekdayOf(first);  // the Monday of the first week
+  int weeks = (last - start) / 7 + 1;
+  constexpr int MostWeeks = CalendarRows * CalendarWeeksToARow;
+  if (weeks > MostWeeks) {
+    weeks = MostWeeks;
+    start = last - WeekdayOf(last) - 7 * (MostWeeks - 1);
+    first = start;
+  }
+  // The day records drawn; those before are left out.
+  std::size_t next = static_cast<std::size_t>(
+      std::lower_bound(child.days.begin(), child.days.end(), first,
+                       [](const DayRecord& day, int32_t number) { return day.dayNumber < number; }) -
+      child.days.begin());
+  const std::size_t leftOut = next;
+  const int rows = (weeks + CalendarWeeksToARow - 1) / CalendarWeeksToARow;
+  const int columns = std::min(weeks, CalendarWeeksToARow);
   const int width = std::max(CalendarLeft + columns * CalendarPitch + 8, 560);
   const int legendTop = rows * CalendarRowHeight;
-  std::string svg = Open(width, legendTop + 22, "Calendar of the days practised");
-  std::size_t next = 0;  // the next day record
+  std::string svg = Open(width, legendTop + (leftOut > 0 ? 40 : 22), "Calendar of the days practised");
   for (int row = 0; row < rows; ++row) {
     const int top = row * CalendarRowHeight;
     static constexpr const char* Weekdays[7] = {"Mon", "", "Wed", "", "Fri", "", ""};
@@ -297,7 +307,7 @@ std::string CalendarSvg(const ChildProgress& child) {
     // Each month's name over the week that holds its first day; the row's
     // first week gets its month's name too unless a first day follows soon.
     const auto firstOfMonthIn = [&](int column) -> std::optional<CivilDate> {
-      const int32_t monday = start + 7 * (row * WeeksToARow + column);
+      const int32_t monday = start + 7 * (row * CalendarWeeksToARow + column);
       for (int weekday = 0; weekday < 7; ++weekday) {
         const int32_t day = monday + weekday;
         const CivilDate date = DateOfDayNumber(day);
@@ -305,14 +315,14 @@ std::string CalendarSvg(const ChildProgress& child) {
       }
       return std::nullopt;
     };
-    const int rowColumns = std::min(WeeksToARow, weeks - row * WeeksToARow);
+    const int rowColumns = std::min(CalendarWeeksToARow, weeks - row * CalendarWeeksToARow);
     bool yearShown = false;
     for (int column = 0; column < rowColumns; ++column) {
       std::optional<CivilDate> month = firstOfMonthIn(column);
       bool withYear = month && (!yearShown || month->month == 1);
       if (!month && column == 0 && !(rowColumns > 1 && firstOfMonthIn(1))) {
         // The row's first month; its year only where the next name leaves room.
-        month = DateOfDayNumber(std::max(start + 7 * row * WeeksToARow, first));
+        month = DateOfDayNumber(std::max(start + 7 * row * CalendarWeeksToARow, first));
         withYear = !((rowColumns > 2 && firstOfMonthIn(2)) || (rowColumns > 3 && firstOfMonthIn(3)));
       }
       if (!month) continue;
@@ -322,7 +332,7 @@ std::string CalendarSvg(const ChildProgress& child) {
       svg += Text(CalendarLeft + column * CalendarPitch, top + 12, name, "start", " class=\"tick\"");
     }
     for (int column = 0; column < rowColumns; ++column) {
-      const int32_t monday = start + 7 * (row * WeeksToARow + column);
+      const int32_t monday = start + 7 * (row * CalendarWeeksToARow + column);
       const int x = CalendarLeft + column * CalendarPitch;
       for (int weekday = 0; weekday < 7; ++weekday) {
         const int32_t day = monday + weekday;
@@ -352,6 +362,12 @@ std::string CalendarSvg(const ChildProgress& child) {
     svg += Text(x + 15, legendTop + 13, text, "start", " class=\"tick\"");
     x += 30 + 7.0 * static_cast<double>(text.size());
   }
+  if (leftOut > 0)
+    svg += Text(CalendarLeft, legendTop + 32,
+                "Only the last " + std::to_string(MostWeeks) + " weeks are drawn: " + std::to_string(leftOut) +
+                    (leftOut == 1 ? " earlier day" : " earlier days") + " practised, from " +
+                    IsoDate(child.days.front().dayNumber) + ", " + (leftOut == 1 ? "is" : "are") + " not.",
+                "start", " class=\"tick\"");
   return svg + "</svg>";
 }
 

@@ -24,9 +24,13 @@ std::string_view ShareColourOf(int percent);
 
 // Calendar: weeks as columns (Monday at the top), up to 53 to a row, from
 // the week of the first day practised to the last; cells of 12 x 12 pixels
-// 15 apart.
+// 15 apart. At most CalendarRows rows, the last ones (about five years):
+// however far apart a log's dates lie, the calendar stays that size, and a
+// line under it tells of the earlier days practised that it leaves out.
 inline constexpr int CalendarCell = 12;
 inline constexpr int CalendarPitch = 15;
+inline constexpr int CalendarWeeksToARow = 53;
+inline constexpr int CalendarRows = 5;
 std::string CalendarSvg(const ChildProgress& child);
 
 // The line charts' plot area: this many pixels wide and high, its points

@@ -192,7 +192,9 @@ class TheCommand(unittest.TestCase):
         for arguments, message in ((["--bogus"], "unknown option '--bogus'"),
                                    (["--since", "2027-02-30"], "--since takes a date as YYYY-MM-DD, not '2027-02-30'"),
                                    (["--since"], "option --since needs a value"),
-                                   (["anna", "--html"], "option --html needs a value")):
+                                   (["anna", "--html"], "option --html needs a value"),
+                                   ([""], "a directory's name cannot be empty"),
+                                   (["anna", "--", ""], "a directory's name cannot be empty")):
             code, out, err = run_piped(program, arguments, work)
             self.assertEqual(code, 2, "exit code of %r" % arguments)
             self.assertEqual(out, b"", "standard output of %r" % arguments)
@@ -224,6 +226,29 @@ class TheCommand(unittest.TestCase):
         code, _, err = run_piped(program, ["--html", "no/such/dir/page.html", "anna"], work)
         self.assertEqual(code, 1, "exit code when the page cannot be written")
         self.assertTrue(err.endswith("talvek-report: cannot write no/such/dir/page.html: No such file or directory\n"), err)
+
+    def test_output_that_cannot_be_written_is_said(self):
+        program, work = self.program, self.work
+        for arguments in (["anna"], ["--html", "-", "anna"]):
+            with open("/dev/full", "wb") as full:
+                result = subprocess.run([program] + arguments, cwd=work, env=base_env(LANG="C.UTF-8"),
+                                        stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE,
+                                        timeout=PATIENCE_S)
+            self.assertEqual(result.returncode, 1, "exit code of %r on a full disk" % arguments)
+            self.assertEqual(result.stderr.decode(), SKIPPED_ANNA + "talvek-report: standard output could not be written\n",
+                             "standard error of %r" % arguments)
+
+    def test_dates_far_apart_make_a_page_of_the_usual_size(self):
+        program, work = self.program, self.work
+        os.mkdir(os.path.join(work, "ivo"))
+        with open(os.path.join(work, "ivo", "RESULTS.TXT"), "wb") as f:
+            f.write(b"Results for TALVEK\r\n\r\n    1  1  1      add:(9/10)\r\n65535 12 31      add:(9/10)\r\n")
+        code, out, err = run_piped(program, ["--html", "-", "ivo"], work)
+        self.assertEqual(code, 0, "exit code")
+        self.assertEqual(err, "", "standard error")
+        self.assertTrue(out.endswith(b"</html>\n") and len(out) < 300000, "a page of %d bytes" % len(out))
+        self.assertTrue(b"Only the last 265 weeks are drawn: 1 earlier day practised, from 0001-01-01, is not." in out,
+                        "the calendar says what it leaves out")
 
     def test_the_page_never_goes_over_a_log(self):
         program, work = self.program, self.work

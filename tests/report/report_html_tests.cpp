@@ -140,6 +140,57 @@ TEST(ReportHtml, ALongCalendarWrapsIntoRowsOfAYearAndKeepsEveryDay) {
   }
 }
 
+// However far apart the dates, the calendar draws the last rows only, so the
+// page is not made of the days between them.
+TEST(ReportHtml, TheCalendarDrawsOnlyTheLastYearsHoweverFarApartTheDates) {
+  ChildProgress child;
+  std::array<SummaryItem, KindCount> items{};
+  items[0] = SummaryItem{true, 9, 10};
+  for (const CivilDate date : {CivilDate{2000, 1, 3}, CivilDate{2021, 7, 1}, CivilDate{2026, 6, 1}})
+    AddDrill(child, DayNumber(date), 5, items);
+  const std::string svg = CalendarSvg(child);
+  // Whole rows of 53 weeks up to the last day, a Monday.
+  ASSERT_EQ(WeekdayOf(child.days.back().dayNumber), 0);
+  EXPECT_EQ(Count(svg, "width=\"12\" height=\"12\""), static_cast<std::size_t>((CalendarRows * 53 - 1) * 7 + 1));
+  EXPECT_EQ(Count(svg, ">Mon</text>"), static_cast<std::size_t>(CalendarRows));
+  EXPECT_NE(svg.find("<title>2026-06-01: 90 % right, 1 drill</title>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>2021-07-01: 90 % right, 1 drill</title>"), std::string::npos);
+  EXPECT_EQ(svg.find("<title>2000-01-03:"), std::string::npos);
+  EXPECT_NE(svg.find(">Only the last 265 weeks are drawn: 1 earlier day practised, from 2000-01-03, is not.</text>"),
+            std::string::npos);
+  // The dates a log can hold at their farthest: a page of the usual size.
+  ChildProgress farthest;
+  AddDrill(farthest, DayNumber(CivilDate{1, 1, 1}), 5, items);
+  AddDrill(farthest, DayNumber(CivilDate{65535, 12, 31}), 5, items);
+  EXPECT_LT(HtmlReport({farthest}, PageOptions{}).size(), 300'000u);
+}
+
+// The thick line of a long chart is each day's week: that day and the six
+// before it. One poor day first, every later day right: the first 7 points
+// of the week's line hold the poor day, the others are at 100 %.
+TEST(ReportHtml, ThePooledWeekIsSevenDays) {
+  ChildProgress child;
+  const int32_t first = DayNumber(CivilDate{2026, 3, 2});
+  for (int32_t day = first; day < first + static_cast<int32_t>(MostMarkedDays) + 10; ++day) {
+    std::array<SummaryItem, KindCount> items{};
+    items[0] = day == first ? SummaryItem{true, 0, 10} : SummaryItem{true, 10, 10};
+    AddDrill(child, day, 5, items);
+  }
+  const std::string svg = ShareChartSvg(child);
+  const std::string thick = "stroke-width=\"2.5\" points=\"";
+  const std::size_t at = svg.find(thick);
+  ASSERT_NE(at, std::string::npos);
+  const std::string points = svg.substr(at + thick.size(), svg.find('"', at + thick.size()) - at - thick.size());
+  // A share of 100 % is drawn at the top of the plot area, y = 42.
+  std::size_t below = 0, count = 0;
+  for (std::size_t comma = points.find(','); comma != std::string::npos; comma = points.find(',', comma + 1)) {
+    ++count;
+    if (points.compare(comma + 1, 3, "42 ") != 0 && points.substr(comma + 1) != "42") ++below;
+  }
+  EXPECT_EQ(count, child.days.size());
+  EXPECT_EQ(below, 7u);
+}
+
 TEST(ReportHtml, TheTimeAxisMarksMonthsOrYearsOnALongSpan) {
   const ChildProgress child = ThreeYears();
   const std::string shares = ShareChartSvg(child);

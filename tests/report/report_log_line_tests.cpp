@@ -65,11 +65,9 @@ TEST(ReportLogLine, SummaryLinesWithOneToFourKinds) {
 
 // The report reads exactly what talvek writes: its own writers make the lines.
 TEST(ReportLogLine, ReadsBackWhatTalveksWritersWrite) {
-  const ClockStamp dates[] = {{1994, 3, 14, 0, 0, 0, 0, 0},
-                              {2026, 12, 31, 0, 0, 0, 0, 0},
-                              {2027, 1, 1, 0, 0, 0, 0, 0},
-                              {2028, 2, 29, 0, 0, 0, 0, 0},
-                              {12345, 6, 7, 0, 0, 0, 0, 0}};
+  const ClockStamp dates[] = {{1994, 3, 14, 0, 0, 0, 0, 0}, {2026, 12, 31, 0, 0, 0, 0, 0},
+                              {2027, 1, 1, 0, 0, 0, 0, 0},  {2028, 2, 29, 0, 0, 0, 0, 0},
+                              {2000, 2, 29, 0, 0, 0, 0, 0}, {12345, 6, 7, 0, 0, 0, 0, 0}};
   for (const ClockStamp& date : dates)
     for (int mask = 1; mask < 16; ++mask) {
       const std::array<bool, 4> kinds{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0};
@@ -133,6 +131,7 @@ TEST(ReportLogLine, LinesTalvekNeverWritesAreNotUnderstood) {
       " 2026 12 23      ",           // no item at all
       " 2026 13  1      add:(1/1)",  // no such month
       " 2027  2 29      add:(1/1)",  // no leap day in 2027
+      " 1900  2 29      add:(1/1)",  // nor in 1900, though 2000 had one
       " 2026  0 10      add:(1/1)",
       "    0  1  1      add:(1/1)",
       " 2026 12 22      add:(12/10)",  // fewer answers than questions
@@ -146,6 +145,9 @@ TEST(ReportLogLine, LinesTalvekNeverWritesAreNotUnderstood) {
       " 2026 12 22  Quest ( add sub    min: 1  max: 10  dur: 5  sound: on",
       " 2026 12 22  Quest ( sub add )   min: 1  max: 10  dur: 5  sound: on",
       " 2026 12 22  Quest ( addsub )   min: 1  max: 10  dur: 5  sound: on",
+      " 2026 12 22  Quest ( add add )   min: 1  max: 10  dur: 5  sound: on",
+      " 2026 12 22  Quest ( add mul mul )   min: 1  max: 10  dur: 5  sound: on",
+      " 2026 12 22  Quest ( mod )   min: 1  max: 10  dur: 5  sound: on",
       " 2026 12 22  Quest ( add )   min: 1  max: 10  dur: 5  sound: maybe",
       " 2026 12 22  Quest ( add )   min: 1  max: 10  dur: 5",
       " 2026 12 22  Quest ( add )   min: 1  max: 10  dur: 5  sound: on  x",

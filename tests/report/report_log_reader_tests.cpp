@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "report/calendar_date.h"
@@ -180,6 +181,52 @@ TEST(ReportLogReader, DatesOutOfOrderStillMakeOneRecordPerDay) {
   EXPECT_EQ(child.days[0].drills, 2u);
   EXPECT_EQ(child.days[1].dayNumber, Day(2027, 1, 1));
   EXPECT_EQ(child.days[2].dayNumber, Day(2027, 1, 5));
+}
+
+ChildProgress ReadLogText(const std::string& log) {
+  ChildProgress child;
+  child.name = "ida";
+  LogReading reading;
+  reading.progress = &child;
+  ReadLogBytes(reading, log.data(), log.size());
+  FinishLogReading(reading);
+  return child;
+}
+
+// A log whose days run newest first, or in any order, gives the report of
+// the same drills in order (its speed is in bench/report_scale.sh).
+TEST(ReportLogReader, DaysInAnyOrderGiveTheSameReport) {
+  std::vector<std::string> blocks;  // a parameter line and a day's drills
+  const int32_t first = Day(2025, 11, 20);
+  for (int32_t day = first; day < first + 400; day += 1 + day % 3) {
+    const CivilDate date = DateOfDayNumber(day);
+    char text[160];
+    std::snprintf(text, sizeof text, "%5d%3d%3d  Quest ( add mul )   min: 1  max: 10  dur: %d  sound: on\r\n",
+                  date.year, date.month, date.day, 1 + day % 7);
+    std::string block = text;
+    for (int drill = 0; drill <= day % 2; ++drill) {
+      std::snprintf(text, sizeof text, "%5d%3d%3d      add:(%d/%d) mul:(%d/%d)\r\n", date.year, date.month, date.day,
+                    10 + day % 9, 12 + day % 9 + drill, day % 5, day % 5 + day % 4);
+      block += text;
+    }
+    blocks.push_back(block);
+  }
+  const auto report = [](const std::vector<std::string>& order) {
+    const ChildProgress child = ReadLogText("Results for TALVEK\r\n\r\n" + [&] {
+      std::string log;
+      for (const std::string& block : order) log += block;
+      return log;
+    }());
+    return TextReport(child, TextStyle{true, true}, true) + HtmlReport({child}, PageOptions{true, std::nullopt});
+  };
+  const std::string inOrder = report(blocks);
+  ASSERT_NE(inOrder.find(": 267 days practised from 2025-11-20 to 2026-12-24, 401 drills"), std::string::npos)
+      << inOrder.substr(0, 80);
+  std::vector<std::string> newestFirst(blocks.rbegin(), blocks.rend());
+  EXPECT_EQ(report(newestFirst), inOrder);
+  std::vector<std::string> shuffled = blocks;
+  for (std::size_t i = 0; i < shuffled.size(); ++i) std::swap(shuffled[i], shuffled[(i * 7919) % shuffled.size()]);
+  EXPECT_EQ(report(shuffled), inOrder);
 }
 
 class UnreadableLog : public testing::Test {

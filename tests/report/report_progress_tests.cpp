@@ -136,7 +136,9 @@ TEST(ReportCommandLine, OptionsDirectoriesAndBadUsage) {
   EXPECT_FALSE(dashed.allDays);
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--colour"}, {"-x"}, {"--since"}, {"--since", "yesterday"}, {"--since=2027-02-30"}, {"--html"}, {"--html="}};
+      {"--colour"},           {"-x"},     {"--since"}, {"--since", "yesterday"},
+      {"--since=2027-02-30"}, {"--html"}, {"--html="}, {""},
+      {"anna", ""},           {"--", ""}};
   for (const auto& arguments : bad) {
     ReportOptions options2;
     error.clear();

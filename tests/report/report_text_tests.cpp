@@ -2,7 +2,9 @@
 // ASCII (not a terminal, or not UTF-8) and Unicode with colour (a UTF-8
 // terminal). The e2e tests check that the built program picks each one.
 #include "report/calendar_date.h"
+#include "report/html_report.h"
 #include "report/printable_text.h"
+#include "report/svg_charts.h"
 #include "report/text_report.h"
 #include "report_support.h"
 
@@ -42,6 +44,57 @@ TEST(ReportText, ANameIsShownWithoutItsControlBytes) {
                           "x\xed\xa0\x80",
                           true),
             "?x\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+}
+
+// Each share in its colour, at the edges of the bands: green from 90 %,
+// yellow from 75 %, red below; the same in the table, the page and its bars.
+TEST(ReportText, ASharesColourAtTheEdgesOfItsBand) {
+  const struct {
+    int posed, answered;
+    const char* text;
+    const char* terminal;
+    const char* page;
+    std::string_view bar;
+  } cases[] = {
+      {10, 10, "100 %", "\x1b[32m", "good", GoodColour}, {9, 10, "90 %", "\x1b[32m", "good", GoodColour},
+      {89, 100, "89 %", "\x1b[33m", "fair", FairColour}, {3, 4, "75 %", "\x1b[33m", "fair", FairColour},
+      {74, 100, "74 %", "\x1b[31m", "poor", PoorColour}, {0, 3, "0 %", "\x1b[31m", "poor", PoorColour},
+  };
+  for (const auto& c : cases) {
+    ChildProgress child;
+    child.name = "kai";
+    std::array<SummaryItem, KindCount> items{};
+    items[0] = SummaryItem{true, c.posed, c.answered};
+    AddDrill(child, DayNumber(CivilDate{2027, 1, 4}), 5, items);
+    const std::string shown = std::string(c.terminal) + c.text + "\x1b[0m";
+    EXPECT_NE(TextReport(child, TextStyle{true, true}, false).find(shown), std::string::npos) << c.text;
+    const std::string cell = "<td class=\"" + std::string(c.page) + "\">" + c.text + "</td>";
+    EXPECT_NE(HtmlReport({child}, PageOptions{}).find(cell), std::string::npos) << c.text;
+    EXPECT_EQ(ShareColourOf(*PercentRight(child.days[0].Total())), c.bar) << c.text;
+  }
+}
+
+// An override or isolate would make "anna\u202Eben" read as another name.
+TEST(ReportText, BidirectionalControlsAreShownAsTheOtherControls) {
+  const struct {
+    const char* name;
+    const char* unicode;
+    const char* ascii;
+  } cases[] = {
+      {"ann\u202A\u202B\u202C\u202D\u202E", "ann?????", "ann???????????????"},
+      {"x\u2066\u2067\u2068\u2069y", "x????y", "x????????????y"},
+      // Their neighbours are kept: a paragraph separator, a narrow no-break
+      // space, unassigned and deprecated format characters.
+      {"\u2029\u202F\u2065\u206A", "\u2029\u202F\u2065\u206A", "????????????"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrintableText(c.name, true), c.unicode) << c.name;
+    EXPECT_EQ(PrintableText(c.name, false), c.ascii) << c.name;
+    ChildProgress child;
+    child.name = c.name;
+    EXPECT_EQ(TextReport(child, TextStyle{true, false}, false), std::string(c.unicode) + ": no drills\n");
+    EXPECT_EQ(HtmlText(c.name), c.unicode);
+  }
 }
 
 }  // namespace
