@@ -286,13 +286,15 @@ struct Display_ {
 };
 Display_ x;
 
-// Where the window shows the 640 x 480 screen: the factor and the corner of
-// its picture on the root window (letterboxed in the middle, as TALVEK does).
+// Where the window shows the 640 x 480 screen: the corner and size of its
+// picture on the root window (between bars in the middle, as TALVEK does).
 struct Placement {
   Window window = 0;
-  int left = 0, top = 0, factor = 1;
-  int RootX(int screenX) const { return left + screenX * factor; }
-  int RootY(int screenY) const { return top + screenY * factor; }
+  int left = 0, top = 0, width = ScreenWidth, height = ScreenHeight;
+  int RootX(int screenX) const { return left + screenX * width / ScreenWidth; }
+  int RootY(int screenY) const { return top + screenY * height / ScreenHeight; }
+  int Across(int screenPixels) const { return screenPixels * width / ScreenWidth; }
+  int Down(int screenPixels) const { return screenPixels * height / ScreenHeight; }
 };
 
 std::optional<Placement> FindWindowOf(pid_t pid) {
@@ -317,7 +319,8 @@ std::optional<Placement> FindWindowOf(pid_t pid) {
     const scaling::Placement shown = scaling::PlaceScreen(attributes.width, attributes.height);
     Placement place;
     place.window = children[i];
-    place.factor = shown.factor;
+    place.width = shown.width;
+    place.height = shown.height;
     place.left = attributes.x + attributes.border_width + shown.left;
     place.top = attributes.y + attributes.border_width + shown.top;
     found = place;
@@ -329,8 +332,8 @@ std::optional<Placement> FindWindowOf(pid_t pid) {
 struct Grab {
   XImage* image = nullptr;
   Grab(const Placement& place, int screenX, int screenY, int width, int height) {
-    image = XGetImage(x.display, x.root, place.RootX(screenX), place.RootY(screenY), width * place.factor,
-                      height * place.factor, AllPlanes, ZPixmap);
+    image = XGetImage(x.display, x.root, place.RootX(screenX), place.RootY(screenY), std::max(1, place.Across(width)),
+                      std::max(1, place.Down(height)), AllPlanes, ZPixmap);
   }
   ~Grab() {
     if (image) XDestroyImage(image);
