@@ -70,7 +70,7 @@ struct Options {
   int pagingRuns = 3;
   int largeLog_MB = 100;
   bool verbose = false;
-  bool onlyStart = false;  // for looking into the start-up alone
+  bool onlyStart = false;    // for looking into the start-up alone
   bool onlyWaiting = false;  // the waits and the tones alone
 };
 
@@ -1253,8 +1253,7 @@ int main(int argc, char** argv) {
                "<= 16 ms", allKeysEchoed && tKeyWorst <= 16),
       // Both tones come with the device's next block; the Enter is pressed
       // half a block before it.
-      tone("Enter to the first tone's first sample (the device opened at the digit)", t.firstTone_ms,
-           fs_.firstTone_ms),
+      tone("Enter to the first tone's first sample (the device opened at the digit)", t.firstTone_ms, fs_.firstTone_ms),
       tone("Enter to a later tone's first sample (the device opened again at its digit)", t.laterTone_ms,
            fs_.laterTone_ms),
       Row{"the sound device open before each Enter, opened at the digit typed " +
