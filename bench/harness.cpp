@@ -1016,6 +1016,8 @@ std::string HotPathName(const std::string& name) {
     return "hot path: one polling pass of ReadAnswer (scripted keys)";
   if (name == "BM_ClockCheckOfOnePass") return "hot path: clock check of a pass with no key";
   if (name == "BM_DrawScreenRows_DrillScreen") return "hot path: the drill's first picture turned into pixels";
+  if (name == "BM_AnswerLines_ThirtyMinutes") return "hot path: ANSWERS.TXT lines of a 30-minute drill (7200)";
+  if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers made and appended (wall)";
   return "hot path: " + name;
 }
 
@@ -1041,6 +1043,13 @@ std::vector<Row> HotPathRows(const std::string& csvPath) {
     const double perCall_ns = Nanoseconds(std::stod(cells[2]), cells[3]);
     std::string shown = Duration(perCall_ns);
     if (cells.size() > 5 && !cells[5].empty()) shown = Duration(1e9 / std::stod(cells[5]));
+    // What the close adds for the answers is waited for, the disk's flush
+    // included: its wall time, against its goal.
+    if (name == "BM_AppendAnswers_ThirtyMinutes") {
+      const double wall_ns = Nanoseconds(std::stod(cells[1]), cells[3]);
+      rows.push_back(Row{HotPathName(name), Duration(wall_ns), "-", "-", "< 1 ms", wall_ns < 1e6 ? "yes" : "NO"});
+      continue;
+    }
     rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
   }
   return rows;

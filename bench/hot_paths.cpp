@@ -19,9 +19,11 @@
 #include "graphics/bitmap_font.h"
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
+#include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/sdl/scaling.h"
 #include "platform/shared/indexed_screen.h"
+#include "results/answers_log.h"
 
 namespace {
 
@@ -233,6 +235,68 @@ void BM_ClockCheckOfOnePass(benchmark::State& state) {
   if (changed) Fail(state, "the clock text changed at the start stamp: " + clockDisplay.lastComputed);
 }
 BENCHMARK(BM_ClockCheckOfOnePass);
+
+// A drill of thirty minutes at the fastest pace the drill allows (four
+// answers a second: each right answer's tone takes a quarter of one), as the
+// close finds the store.
+constexpr std::size_t ThirtyMinutesOfAnswers = 30 * 60 * 4;
+
+void FillTheStoreForThirtyMinutes() {
+  ResetFakeAndProgramState();
+  answerStore.kept = true;
+  for (std::size_t n = 0; n < ThirtyMinutesOfAnswers; ++n) {
+    AnswerRecord answer;
+    const auto second = static_cast<uint16_t>(n / 4);
+    answer.shown = {2027,
+                    1,
+                    3,
+                    0,
+                    14,
+                    static_cast<uint16_t>(second / 60 % 60),
+                    static_cast<uint16_t>(second % 60),
+                    static_cast<uint16_t>(n % 4 * 25)};
+    answer.taken_hundredths = 25;
+    answer.first = static_cast<int32_t>(n % 20 + 1);
+    answer.second = static_cast<int32_t>(n % 7 + 1);
+    answer.typed = answer.first * answer.second;
+    answer.kind = Operation::Multiplication;
+    answer.right = n % 5 != 0;
+    answer.tryNumber = 1;
+    KeepAnswer(answer);
+  }
+}
+
+void BM_AnswerLines_ThirtyMinutes(benchmark::State& state) {
+  FillTheStoreForThirtyMinutes();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string lines = AnswerLines(answerStore);
+    bytes = lines.size();
+    benchmark::DoNotOptimize(lines.data());
+  }
+  if (answerStore.answers.size() != ThirtyMinutesOfAnswers || bytes < ThirtyMinutesOfAnswers * 40)
+    Fail(state, "the store's lines came to " + std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_AnswerLines_ThirtyMinutes)->Unit(benchmark::kMicrosecond);
+
+// What the close adds: the lines made and appended to ANSWERS.TXT in one
+// write, flushed to the disk. The file is emptied between iterations, off
+// the clock.
+void BM_AppendAnswers_ThirtyMinutes(benchmark::State& state) {
+  FillTheStoreForThirtyMinutes();
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "talvek_bench_ANSWERS.TXT";
+  WriteFileBytes(file, "");
+  bool written = true;
+  for (auto _ : state) {
+    written = AppendWhole(file.string(), AnswerLines(answerStore)) && written;
+    state.PauseTiming();
+    std::filesystem::resize_file(file, 0);
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(file);
+  if (!written) Fail(state, "the answers could not be appended");
+}
+BENCHMARK(BM_AppendAnswers_ThirtyMinutes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

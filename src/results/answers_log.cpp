@@ -55,82 +55,87 @@ void KeepAnswer(const AnswerRecord& answer) {
 
 namespace {
 
+// The longest line: the date and time (22), the label (3), two numbers and a
+// value typed of up to 11 characters each, the result (5), the seconds (13),
+// the try (10), the eight blanks and the line end.
+constexpr std::size_t LongestAnswerLine = 22 + 3 + 3 * 11 + 5 + 13 + 10 + 8 + 2;
+
 // The value in exactly that many digits, with leading zeros (the value fits).
-void AppendDigits(std::string& text, unsigned value, int digits) {
-  char buffer[10];
+char* PutDigits(char* at, unsigned value, int digits) {
   for (int i = digits - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>('0' + value % 10);
+    at[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
-  text.append(buffer, static_cast<std::size_t>(digits));
+  return at + digits;
 }
 
-void AppendNumber(std::string& text, int64_t value) {
-  char buffer[24];
-  char* end = buffer + sizeof buffer;
-  char* at = end;
+char* PutNumber(char* at, int64_t value) {
+  char reversed[20];
+  int length = 0;
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   do {
-    *--at = static_cast<char>('0' + magnitude % 10);
+    reversed[length++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) *--at = '-';
-  text.append(at, static_cast<std::size_t>(end - at));
+  if (value < 0) *at++ = '-';
+  while (length > 0) *at++ = reversed[--length];
+  return at;
 }
 
-// The line, without its line end, at the end of text. Made by hand: a drill's
-// thousands of lines are made at its close, while the child waits.
-void AppendAnswerLine(std::string& text, const AnswerRecord& answer) {
+char* PutText(char* at, std::string_view text) {
+  for (const char c : text) *at++ = c;
+  return at;
+}
+
+// The line, without its line end, at `at`, which has room for the longest
+// line; returns its end. Made by hand: the drill's thousands of lines are made
+// at its close, while the child waits.
+char* PutAnswerLine(char* at, const AnswerRecord& answer) {
   const ClockStamp& shown = answer.shown;
-  AppendDigits(text, shown.year, 4);
-  text += '-';
-  AppendDigits(text, shown.month, 2);
-  text += '-';
-  AppendDigits(text, shown.day, 2);
-  text += ' ';
-  AppendDigits(text, shown.hour, 2);
-  text += ':';
-  AppendDigits(text, shown.minute, 2);
-  text += ':';
-  AppendDigits(text, shown.second, 2);
-  text += '.';
-  AppendDigits(text, shown.hundredths, 2);
-  text += ' ';
-  text += FactsOf(answer.kind).logLabel;
-  text += ' ';
-  AppendNumber(text, answer.first);
-  text += ' ';
-  AppendNumber(text, answer.second);
-  text += ' ';
-  AppendNumber(text, answer.typed);
-  text += answer.right ? " right " : " wrong ";
-  AppendNumber(text, answer.taken_hundredths / 100);
-  text += '.';
-  AppendDigits(text, answer.taken_hundredths % 100, 2);
-  text += ' ';
-  AppendNumber(text, answer.tryNumber);
+  at = PutDigits(at, shown.year, 4);
+  *at++ = '-';
+  at = PutDigits(at, shown.month, 2);
+  *at++ = '-';
+  at = PutDigits(at, shown.day, 2);
+  *at++ = ' ';
+  at = PutDigits(at, shown.hour, 2);
+  *at++ = ':';
+  at = PutDigits(at, shown.minute, 2);
+  *at++ = ':';
+  at = PutDigits(at, shown.second, 2);
+  *at++ = '.';
+  at = PutDigits(at, shown.hundredths, 2);
+  *at++ = ' ';
+  at = PutText(at, FactsOf(answer.kind).logLabel);
+  *at++ = ' ';
+  at = PutNumber(at, answer.first);
+  *at++ = ' ';
+  at = PutNumber(at, answer.second);
+  *at++ = ' ';
+  at = PutNumber(at, answer.typed);
+  at = PutText(at, answer.right ? " right " : " wrong ");
+  at = PutNumber(at, answer.taken_hundredths / 100);
+  *at++ = '.';
+  at = PutDigits(at, answer.taken_hundredths % 100, 2);
+  *at++ = ' ';
+  return PutNumber(at, answer.tryNumber);
 }
 
 }  // namespace
 
 std::string AnswerLine(const AnswerRecord& answer) {
-  std::string line;
-  AppendAnswerLine(line, answer);
-  return line;
+  char line[LongestAnswerLine];
+  return std::string(line, PutAnswerLine(line, answer));
 }
 
-// The longest line: the date and time (22), the label (3), two numbers and a
-// value typed of up to 11 characters each, the result (7), the seconds (11),
-// the try (10), the blanks and the line end.
-constexpr std::size_t LongestAnswerLine = 22 + 1 + 3 + 3 * 12 + 7 + 11 + 1 + 10 + 2;
-
 std::string AnswerLines(const AnswerStore& store) {
-  std::string text;
-  text.reserve(store.answers.size() * LongestAnswerLine);
+  std::string text(store.answers.size() * LongestAnswerLine, '\0');
+  char* at = text.data();
   for (const AnswerRecord& answer : store.answers) {
-    AppendAnswerLine(text, answer);
-    text += LineEnd;
+    at = PutAnswerLine(at, answer);
+    at = PutText(at, LineEnd);
   }
+  text.resize(static_cast<std::size_t>(at - text.data()));
   return text;
 }
 
