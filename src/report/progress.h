@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/answers_reader.h"
 #include "report/log_line.h"
 
 // "addition", "subtraction", "multiplication", "division".
@@ -53,6 +54,13 @@ struct DayRecord {
   Figures Total() const;
 };
 
+// The operands of a parameter line: minimum (at least 1, as the question
+// generator draws) to maximum; 0 to 0 when no parameter line enabled the kind.
+struct OperandRange {
+  int lowest = 0;
+  int highest = 0;
+};
+
 struct ChildProgress {
   std::string name;             // the directory's name
   std::string logPath;          // as it was opened
@@ -61,6 +69,10 @@ struct ChildProgress {
   uint64_t skippedLines = 0;      // lines not understood
   uint64_t firstSkippedLine = 0;  // its number, counted from 1
   std::size_t lastDayIndex = 0;   // the day the last drill went to, where the next one most likely goes
+  // Each kind's range in the last parameter line that enabled it.
+  std::array<OperandRange, KindCount> settingsRange{};
+  // Every answer, from ANSWERS.TXT beside the log when there is one.
+  ChildAnswers answers;
 };
 
 // Adds one drill summary line's items to its day; the drill's length is the
