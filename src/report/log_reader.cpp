@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -18,6 +19,11 @@ void Skip(LogReading& reading) {
   if (progress.skippedLines++ == 0) progress.firstSkippedLine = reading.lineNumber;
 }
 
+void NoteSettingsRange(ChildProgress& progress, const LogLine& line) {
+  for (std::size_t k = 0; k < KindCount; ++k)
+    if (line.enabled[k]) progress.settingsRange[k] = OperandRange{std::max(line.minNumber, 1), line.maxNumber};
+}
+
 void TakeLine(LogReading& reading, std::string_view text) {
   ++reading.lineNumber;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -29,6 +35,7 @@ void TakeLine(LogReading& reading, std::string_view text) {
     case LogLineKind::Parameter:
       reading.lengthInForce = line.durationMinutes;
       reading.kindsInForce = line.enabled;
+      NoteSettingsRange(*reading.progress, line);
       return;
     case LogLineKind::Summary: {
       if (reading.sinceDay && line.dayNumber < *reading.sinceDay) return;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "report/answers_reader.h"
 #include "report/log_line.h"
 
 // "addition", "subtraction", "multiplication", "division".
@@ -53,6 +54,13 @@ struct DayRecord {
   Figures Total() const;
 };
 
+// The operands of a parameter line: minimum (at least 1, as the question
+// generator draws) to maximum; 0 to 0 when no parameter line enabled the kind.
+struct OperandRange {
+  int lowest = 0;
+  int highest = 0;
+};
+
 struct ChildProgress {
   std::string name;             // the directory's name
   std::string logPath;          // as it was opened
@@ -66,6 +74,10 @@ struct ChildProgress {
   // day is appended and OrderDays sorts them once, so such a log costs no
   // more than one in order. Empty while the days are in order.
   std::unordered_map<int32_t, std::size_t> dayIndex;
+  // Each kind's range in the last parameter line that enabled it.
+  std::array<OperandRange, KindCount> settingsRange{};
+  // Every answer, from ANSWERS.TXT beside the log when there is one.
+  ChildAnswers answers;
 };
 
 // Adds one drill summary line's items to its day; the drill's length is the
