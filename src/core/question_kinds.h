@@ -15,14 +15,14 @@ enum class Operation : uint8_t { Addition = 1, Subtraction = 2, Multiplication =
 
 inline constexpr std::size_t KindCount = 4;
 
-struct KindFacts {
+struct QuestionKind {
   Operation operation;
   std::string_view name;      // "multiplication": the dialogue and the report
   std::string_view logLabel;  // "mul": RESULTS.TXT and ANSWERS.TXT
   std::string_view sign;      // "x": between the operands of a question on screen
 };
 
-inline constexpr std::array<KindFacts, KindCount> Kinds{{
+inline constexpr std::array<QuestionKind, KindCount> Kinds{{
     {Operation::Addition, "addition", "add", "+"},
     {Operation::Subtraction, "subtraction", "sub", "-"},
     {Operation::Multiplication, "multiplication", "mul", "x"},
@@ -32,10 +32,10 @@ inline constexpr std::array<KindFacts, KindCount> Kinds{{
 // Index 0..3 of a kind in a per-kind array.
 constexpr std::size_t KindIndex(Operation operation) { return static_cast<std::size_t>(operation) - 1; }
 
-constexpr const KindFacts& FactsOf(Operation operation) { return Kinds[KindIndex(operation)]; }
+constexpr const QuestionKind& FactsOf(Operation operation) { return Kinds[KindIndex(operation)]; }
 
 // One fact of every kind, in the kinds' order.
-constexpr std::array<std::string_view, KindCount> KindColumn(std::string_view KindFacts::*fact) {
+constexpr std::array<std::string_view, KindCount> KindColumn(std::string_view QuestionKind::*fact) {
   std::array<std::string_view, KindCount> column{};
   for (std::size_t k = 0; k < KindCount; ++k) column[k] = Kinds[k].*fact;
   return column;

@@ -19,7 +19,7 @@
 #include "core/question_kinds.h"
 
 // The kinds in the log's order, as the log labels them.
-inline constexpr std::array<std::string_view, KindCount> LogKindLabels = KindColumn(&KindFacts::logLabel);
+inline constexpr std::array<std::string_view, KindCount> LogKindLabels = KindColumn(&QuestionKind::logLabel);
 
 enum class LogLineKind { Header, Blank, Parameter, Summary, NotUnderstood };
 

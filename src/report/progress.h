@@ -16,7 +16,7 @@
 #include "report/log_line.h"
 
 // "addition", "subtraction", "multiplication", "division".
-inline constexpr std::array<std::string_view, KindCount> KindNames = KindColumn(&KindFacts::name);
+inline constexpr std::array<std::string_view, KindCount> KindNames = KindColumn(&QuestionKind::name);
 
 // Questions posed and answers given for one kind, and of them the part that
 // a drill length is known for. A drill's minutes are shared among its kinds
