@@ -294,8 +294,9 @@ bool FetchInput(int timeout_ms) {
     return TakeRead(got, bytes);
   }
   if (inputIsTerminal && wantedMode != NoMode && !wantedModeOn) {
-    // A stop, a suspend or a going-on is taken only inside the wait, so the
-    // mode put on here is still on when the wait begins.
+    // Once the program is in the foreground, a stop, a suspend or a going-on
+    // is taken only inside the wait, so the mode put on here is still on
+    // when the wait begins. (While it waits to be brought back, they come in.)
     const SignalsHeld held;
     if (WaitUntilForeground(held.previous)) PutWantedModeOn();
     ready = ppoll(&input, 1, limit, &held.previous);
