@@ -24,10 +24,22 @@ TEST(ChildName, TakesOnePlainFolderName) {
     std::string name;
     bool taken;
   } cases[] = {
-      {"Anna", true},      {"Zoë Ann", true},          {"-x", true},           {"", false},
-      {".", false},        {"..", false},              {".hidden", false},     {"a/b", false},
-      {"tab\there", false}, {"esc\x1b[31m", false},    {"del\x7f", false},     {"c1\xc2\x9b", false},
-      {"bad\xff", false},  {"cut\xc3", false},         {"over\xc0\xaf", false}, {std::string(64, 'a'), true},
+      {"Anna", true},
+      {"Zoë Ann", true},
+      {"-x", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {".hidden", false},
+      {"a/b", false},
+      {"tab\there", false},
+      {"esc\x1b[31m", false},
+      {"del\x7f", false},
+      {"c1\xc2\x9b", false},
+      {"bad\xff", false},
+      {"cut\xc3", false},
+      {"over\xc0\xaf", false},
+      {std::string(64, 'a'), true},
       {std::string(65, 'a'), false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsChildName(c.name), c.taken) << ShownName(c.name);
@@ -145,7 +157,8 @@ TEST_F(ProgramLookup, BesideFirstThenAbsolutePathFoldersOnly) {
 using Children = TemporaryFolder;
 
 TEST_F(Children, FoldersWithChildNamesSortedAsRead) {
-  for (const char* name : {"ben", "Anna", ".hidden", "anna", "Carl"}) std::filesystem::create_directory(folder + "/" + name);
+  for (const char* name : {"ben", "Anna", ".hidden", "anna", "Carl"})
+    std::filesystem::create_directory(folder + "/" + name);
   std::ofstream(folder + "/notes.txt") << "a file is no child";
   std::filesystem::create_directory_symlink(folder + "/ben", folder + "/Benny");
   const std::vector<std::string> children = ChildrenIn(folder);
@@ -161,8 +174,7 @@ TEST(AnswerLine, ReadsTheFieldsAndRefusesDamage) {
   EXPECT_TRUE(answer->right);
   EXPECT_EQ(answer->attempt, 1);
   EXPECT_EQ(answer->secondsHundredths, 342);
-  EXPECT_EQ(answer->shownHundredths,
-            (int64_t{DayNumber({2027, 1, 3})} * 86400 + 14 * 3600 + 5 * 60 + 7) * 100 + 25);
+  EXPECT_EQ(answer->shownHundredths, (int64_t{DayNumber({2027, 1, 3})} * 86400 + 14 * 3600 + 5 * 60 + 7) * 100 + 25);
   EXPECT_TRUE(ParseAnswerLine("2027-01-03 14:05:07.25 sub -3 8 -11 wrong 12.30 2"));
   for (const char* damaged : {
            "TALVEK answers 1: date time kind a b typed result seconds try",

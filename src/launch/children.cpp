@@ -19,8 +19,7 @@ std::string Folded(std::string text) {
 std::vector<std::string> ChildrenIn(const std::string& folder) {
   std::vector<std::string> children;
   std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     std::error_code kindError;
     if (IsChildName(name) && std::filesystem::is_directory(entry->path(), kindError)) children.push_back(name);

@@ -68,7 +68,8 @@ std::optional<AnswerLine> ParseAnswerLine(std::string_view line) {
       Number(fields[8]) < 1)
     return std::nullopt;
   AnswerLine answer;
-  const int64_t daySeconds = int64_t{DayNumber(CivilDate{year, month, day})} * 86400 + hour * 3600 + minute * 60 + second;
+  const int64_t daySeconds =
+      int64_t{DayNumber(CivilDate{year, month, day})} * 86400 + hour * 3600 + minute * 60 + second;
   answer.shownHundredths = daySeconds * 100 + Number(time.substr(9, 2));
   answer.right = fields[6] == "right";
   answer.secondsHundredths = *seconds;
@@ -108,7 +109,7 @@ DrillOutcome OutcomeOfDrill(const LogLine& summary, const std::vector<AnswerLine
 std::vector<std::string> OutcomeText(const DrillOutcome& outcome, std::string_view shownName) {
   std::vector<std::string> lines;
   lines.push_back(shownName.empty() || shownName == "default" ? "Well done!"
-                                                               : "Well done, " + std::string(shownName) + "!");
+                                                              : "Well done, " + std::string(shownName) + "!");
   const auto count = [](int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
@@ -125,8 +126,8 @@ std::vector<std::string> OutcomeText(const DrillOutcome& outcome, std::string_vi
     std::snprintf(rate, sizeof rate, "That is %.1f questions a minute.", outcome.questions / outcome.minutes);
     lines.push_back(rate);
   }
-  lines.push_back(outcome.daysInARow == 1 ? std::string("You practised today.")
-                                          : "You have practised " + std::to_string(outcome.daysInARow) +
-                                                " days in a row.");
+  lines.push_back(outcome.daysInARow == 1
+                      ? std::string("You practised today.")
+                      : "You have practised " + std::to_string(outcome.daysInARow) + " days in a row.");
   return lines;
 }

@@ -23,11 +23,11 @@ struct AnswerLine {
 std::optional<AnswerLine> ParseAnswerLine(std::string_view line);
 
 struct DrillOutcome {
-  int questions = 0;             // posed, from the summary line
-  int wrongAnswers = 0;          // answers given beyond one per question
-  std::optional<int> firstTry;   // questions right at the first try, when the answers tell
-  double minutes = 0;            // the drill's length; 0 when unknown
-  int daysInARow = 0;            // practised up to the drill's day, that day included
+  int questions = 0;            // posed, from the summary line
+  int wrongAnswers = 0;         // answers given beyond one per question
+  std::optional<int> firstTry;  // questions right at the first try, when the answers tell
+  double minutes = 0;           // the drill's length; 0 when unknown
+  int daysInARow = 0;           // practised up to the drill's day, that day included
 };
 
 // The outcome of the drill whose summary line is summary (a Summary), with

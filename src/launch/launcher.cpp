@@ -202,7 +202,8 @@ int Run(const std::string& program, const std::vector<std::string>& arguments, c
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  struct sigaction ignore {}, interruptWas {}, quitWas {};
+  struct sigaction ignore {
+  }, interruptWas{}, quitWas{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &interruptWas);
@@ -276,9 +277,8 @@ void TellHowItWent(const std::string& folder, const std::string& name, off_t log
     CloseText(reader);
   }
   const std::string settings = ReadFileStart(folder + "/TALVEK.CFG", 16);
-  const int minutes = settings.size() > MinutesByteOfSettings
-                          ? static_cast<unsigned char>(settings[MinutesByteOfSettings])
-                          : 0;
+  const int minutes =
+      settings.size() > MinutesByteOfSettings ? static_cast<unsigned char>(settings[MinutesByteOfSettings]) : 0;
   const DrillOutcome outcome = OutcomeOfDrill(*summary, answers, minutes, DaysPractised(log));
   const std::vector<std::string> lines = OutcomeText(outcome, ShownName(name));
   WriteLine();
@@ -325,7 +325,8 @@ void RunLauncher(const std::vector<std::string>& arguments) {
       ExitProgram(0);
     case LaunchRequest::What::Wrong:
       Refuse(request.wrong + "\nTry 'talvek-launch --help' for more.");
-    default: break;
+    default:
+      break;
   }
   const std::optional<UserFolders> folders = UserFoldersOfEnvironment();
   if (!folders)

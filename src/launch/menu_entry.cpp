@@ -1,5 +1,6 @@
 #include "launch/menu_entry.h"
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -28,11 +29,20 @@ std::string EntryValue(std::string_view value) {
   std::string written;
   for (char c : value) {
     switch (c) {
-      case '\\': written += "\\\\"; break;
-      case '\n': written += "\\n"; break;
-      case '\t': written += "\\t"; break;
-      case '\r': written += "\\r"; break;
-      default: written += c;
+      case '\\':
+        written += "\\\\";
+        break;
+      case '\n':
+        written += "\\n";
+        break;
+      case '\t':
+        written += "\\t";
+        break;
+      case '\r':
+        written += "\\r";
+        break;
+      default:
+        written += c;
     }
   }
   return written;
@@ -57,27 +67,28 @@ std::string MenuEntryText(std::string_view childName, std::string_view launcherP
   const std::string command = EntryValue(ExecArgument(launcherPath));
   const std::string child = EntryValue(ExecArgument(childName));
   const std::string name = EntryValue(childName);
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=TALVEK for " + name + "\n"
-         "GenericName=Arithmetic Drill\n"
-         "Comment=" + name + "'s arithmetic flash cards against the clock\n"
-         "Icon=talvek\n"
-         "Exec=" + command + " " + child + "\n"
-         "Terminal=true\n"
-         "Categories=Education;Math;\n"
-         "Keywords=arithmetic;sums;maths;math;flash cards;drill;\n"
-         "Actions=settings;results;progress;\n"
-         "\n"
-         "[Desktop Action settings]\n"
-         "Name=Settings\n"
-         "Exec=" + command + " " + child + " /C\n"
-         "\n"
-         "[Desktop Action results]\n"
-         "Name=Results\n"
-         "Exec=" + command + " " + child + " /S\n"
-         "\n"
-         "[Desktop Action progress]\n"
-         "Name=Progress\n"
-         "Exec=" + command + " --progress " + child + "\n";
+  std::string entry;
+  const auto line = [&entry](std::string_view text, std::string_view more = {}) {
+    entry.append(text).append(more).append("\n");
+  };
+  line("[Desktop Entry]");
+  line("Type=Application");
+  line("Name=TALVEK for ", name);
+  line("GenericName=Arithmetic Drill");
+  line("Comment=Arithmetic flash cards against the clock, for ", name);
+  line("Icon=talvek");
+  line("Exec=" + command + " ", child);
+  line("Terminal=true");
+  line("Categories=Education;Math;");
+  line("Keywords=arithmetic;sums;maths;math;flash cards;drill;");
+  line("Actions=settings;results;progress;");
+  for (const auto& [action, title, words] : {std::array<std::string, 3>{"settings", "Settings", " /C"},
+                                             std::array<std::string, 3>{"results", "Results", " /S"},
+                                             std::array<std::string, 3>{"progress", "Progress", ""}}) {
+    line("");
+    line("[Desktop Action " + action + "]");
+    line("Name=", title);
+    line("Exec=" + command + (action == "progress" ? " --progress " : " ") + child, words);
+  }
+  return entry;
 }
