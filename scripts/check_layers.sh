@@ -11,6 +11,10 @@
 #   real/             the interfaces, shared/ and the backends it joins
 #   report/           of the program, only its header-only units (the kinds of
 #                     question): talvek-report links none of the drill's code
+#   launch/           the interfaces, its own folder and the results log's
+#                     line reader (report/log_line.h) with the day numbers
+#                     its lines carry (report/calendar_date.h); the launcher
+#                     is a program of its own, linked with the real platform
 #
 # and no platform file includes the program's. Prints each include that breaks
 # a rule and exits 1 when there is one. CTest runs it (platform_layers).
@@ -31,15 +35,17 @@ layer_of() {
     platform/*) echo interface ;;
     main.cpp) echo program ;;
     report/*) echo report ;;
+    launch/*) echo launch ;;
     *) local folder=${1%%/*}; for f in "${program_folders[@]}"; do [[ $folder == "$f" ]] && echo program && return; done
        echo "other:$folder" ;;
   esac
 }
 
-allowed() { # FROM_LAYER TO_LAYER
-  local from=$1 to=$2
+allowed() { # FROM_LAYER TO_LAYER INCLUDED
+  local from=$1 to=$2 included=$3
   [[ $from == "$to" ]] && return 0
   case $from in
+    launch) [[ $to == interface || $included == report/log_line.h || $included == report/calendar_date.h ]] ;;
     program) [[ $to == interface ]] ;;
     interface) return 1 ;;
     shared) [[ $to == interface ]] ;;
@@ -55,13 +61,13 @@ while IFS= read -r file; do
   from=$(layer_of "$file")
   while IFS= read -r included; do
     to=$(layer_of "$included")
-    [[ $from == report && " ${header_only_units[*]} " == *" $included "* ]] && continue
-    if ! allowed "$from" "$to"; then
+    [[ ($from == report || $from == launch) && " ${header_only_units[*]} " == *" $included "* ]] && continue
+    if ! allowed "$from" "$to" "$included"; then
       echo "src/$file ($from) includes \"$included\" ($to)"
       broken=1
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-done < <(find main.cpp "${program_folders[@]}" platform report -name '*.cpp' -o -name '*.h' | sort)
+done < <(find main.cpp "${program_folders[@]}" platform report launch -name '*.cpp' -o -name '*.h' | sort)
 
 for file in platform/*.cpp; do
   [[ -e $file ]] || continue
