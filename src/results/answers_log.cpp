@@ -30,9 +30,16 @@ void StartAnswerStore() {
   answerStore.kept = FileExists(AnswersFileName);
 }
 
+// The date and the time are two readings: where midnight fell between them,
+// the date is read again, so that the stamp is never a day out.
 ClockStamp StampNow() {
-  const DateReading date = GetDate();
-  const TimeReading time = GetTime();
+  TimeReading time = GetTime();
+  DateReading date = GetDate();
+  const TimeReading after = GetTime();
+  if (after.hour < time.hour) {
+    date = GetDate();
+    time = after;
+  }
   return ClockStamp{date.year, date.month,  date.day,    date.dayOfWeek,
                     time.hour, time.minute, time.second, time.hundredths};
 }
