@@ -1016,8 +1016,8 @@ std::string HotPathName(const std::string& name) {
     return "hot path: one polling pass of ReadAnswer (scripted keys)";
   if (name == "BM_ClockCheckOfOnePass") return "hot path: clock check of a pass with no key";
   if (name == "BM_DrawScreenRows_DrillScreen") return "hot path: the drill's first picture turned into pixels";
-  if (name == "BM_AnswerLines_ThirtyMinutes") return "hot path: ANSWERS.TXT lines of a 30-minute drill (7200)";
-  if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers made and appended (wall)";
+  if (name == "BM_KeepAnswer") return "hot path: one answer's ANSWERS.TXT line kept";
+  if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers (7200) appended (wall)";
   return "hot path: " + name;
 }
 
