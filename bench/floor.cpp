@@ -9,13 +9,16 @@
 // answer, so the key-to-screen time has a floor too.
 //
 //   talvek_floor [--sound] [--exit-when-shown]
-// --sound: the floor for the waits after a tone. A key press also sounds a
-// tone, through a sound device opened for it exactly as TALVEK opens its own
-// (the same rate, format, block size and callback, SDL's audio part kept
-// started between openings), and closed after the same second of silence.
+// --sound: the floor for the waits after a tone and for the tone itself. A
+// digit key gets the sound device ready, as TALVEK does while an answer is
+// typed; any other key sounds a tone. The device is opened exactly as TALVEK
+// opens its own (the same rate, format, block size and callback, SDL's audio
+// part kept started between openings), and closed after the same second of
+// silence, counted from the tone's end or from the last digit.
 // --exit-when-shown: ends after the first present, for profiling the start-up.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -94,11 +97,11 @@ void MakeBlock(void*, Uint8* stream, int length_bytes) {
 
 SDL_AudioDeviceID device = 0;
 bool audioStarted = false;
-Uint64 closeAt_ms = 0;  // while the device is open: a second after the tone's end
+Uint64 closeAt_ms = 0;  // while the device is open: a second after the tone's end or the last digit
 
-void SoundATone() {
+bool OpenDevice() {
   if (!audioStarted) audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (!audioStarted) return;
+  if (!audioStarted) return false;
   if (!device) {
     SDL_AudioSpec wanted{};
     wanted.freq = SampleRate_hz;
@@ -107,9 +110,18 @@ void SoundATone() {
     wanted.samples = BlockSamples;
     wanted.callback = MakeBlock;
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (!device) return;
+    if (!device) return false;
     SDL_PauseAudioDevice(device, 0);
   }
+  return true;
+}
+
+void ReadyDevice() {
+  if (OpenDevice()) closeAt_ms = std::max(closeAt_ms, SDL_GetTicks64() + Silence_ms);
+}
+
+void SoundATone() {
+  if (!OpenDevice()) return;
   toneBlocksLeft.store(ToneBlocks);
   closeAt_ms = SDL_GetTicks64() + ToneBlocks * BlockSamples * 1000 / SampleRate_hz + Silence_ms;
 }
@@ -169,7 +181,13 @@ int main(int argc, char** argv) {
       if (patchShown) FillRect(surface, patch.left, patch.top, patch.right, patch.bottom, Black);
       SDL_UpdateWindowSurface(window);
     } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-      if (sound) SoundATone();
+      if (sound) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if ((key >= SDLK_0 && key <= SDLK_9) || (key >= SDLK_KP_1 && key <= SDLK_KP_0))
+          ReadyDevice();
+        else
+          SoundATone();
+      }
       patchShown = !patchShown;
       FillRect(surface, patch.left, patch.top, patch.right, patch.bottom, patchShown ? Black : White);
       SDL_Rect band{0, patch.top, Width, patch.bottom - patch.top + 1};

@@ -70,7 +70,8 @@ struct Options {
   int pagingRuns = 3;
   int largeLog_MB = 100;
   bool verbose = false;
-  bool onlyStart = false;  // for looking into the start-up alone
+  bool onlyStart = false;    // for looking into the start-up alone
+  bool onlyWaiting = false;  // the waits and the tones alone
 };
 
 double MillisecondsSince(Clock::time_point start) {
@@ -286,13 +287,15 @@ struct Display_ {
 };
 Display_ x;
 
-// Where the window shows the 640 x 480 screen: the factor and the corner of
-// its picture on the root window (letterboxed in the middle, as TALVEK does).
+// Where the window shows the 640 x 480 screen: the corner and size of its
+// picture on the root window (between bars in the middle, as TALVEK does).
 struct Placement {
   Window window = 0;
-  int left = 0, top = 0, factor = 1;
-  int RootX(int screenX) const { return left + screenX * factor; }
-  int RootY(int screenY) const { return top + screenY * factor; }
+  int left = 0, top = 0, width = ScreenWidth, height = ScreenHeight;
+  int RootX(int screenX) const { return left + screenX * width / ScreenWidth; }
+  int RootY(int screenY) const { return top + screenY * height / ScreenHeight; }
+  int Across(int screenPixels) const { return screenPixels * width / ScreenWidth; }
+  int Down(int screenPixels) const { return screenPixels * height / ScreenHeight; }
 };
 
 std::optional<Placement> FindWindowOf(pid_t pid) {
@@ -317,7 +320,8 @@ std::optional<Placement> FindWindowOf(pid_t pid) {
     const scaling::Placement shown = scaling::PlaceScreen(attributes.width, attributes.height);
     Placement place;
     place.window = children[i];
-    place.factor = shown.factor;
+    place.width = shown.width;
+    place.height = shown.height;
     place.left = attributes.x + attributes.border_width + shown.left;
     place.top = attributes.y + attributes.border_width + shown.top;
     found = place;
@@ -329,8 +333,8 @@ std::optional<Placement> FindWindowOf(pid_t pid) {
 struct Grab {
   XImage* image = nullptr;
   Grab(const Placement& place, int screenX, int screenY, int width, int height) {
-    image = XGetImage(x.display, x.root, place.RootX(screenX), place.RootY(screenY), width * place.factor,
-                      height * place.factor, AllPlanes, ZPixmap);
+    image = XGetImage(x.display, x.root, place.RootX(screenX), place.RootY(screenY), std::max(1, place.Across(width)),
+                      std::max(1, place.Down(height)), AllPlanes, ZPixmap);
   }
   ~Grab() {
     if (image) XDestroyImage(image);
@@ -566,6 +570,21 @@ class ToneListener {
 
   std::string Path() const { return path_.string(); }
 
+  // The moment of the first opening of the device seen from `since` on,
+  // waiting up to `within` for it; none when there was none.
+  std::optional<Clock::time_point> OpeningFrom(Clock::time_point since, std::chrono::milliseconds within) {
+    const Clock::time_point giveUp = Clock::now() + within;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        for (const Opening& opening : openings_)
+          if (opening.at >= since) return opening.at;
+      }
+      if (Clock::now() >= giveUp) return std::nullopt;
+      SleepMs(1);
+    }
+  }
+
   // From a moment to the first sound heard after it, in ms; none when no
   // sound came within the samples read so far.
   std::optional<double> FirstSoundAfter(Clock::time_point asked) {
@@ -684,6 +703,7 @@ struct Figures {
   std::string gpuLibraries;
   std::vector<double> keyToEcho_ms;
   std::optional<double> firstTone_ms, laterTone_ms;  // key to the tone's first sample
+  bool readyBeforeEnter = true;                      // each tone's device opened at its digit, before Enter
   std::string soundOpenings;                         // of the sound device, for the verbose report
 };
 
@@ -716,11 +736,23 @@ void MeasureStarts(const Program& talvek, const Program& floor, int runs, Figure
   }
 }
 
+// A child's pause between the last digit of an answer and its Enter, at the
+// least. The Enter comes half a block before the device's next block (when
+// the digit opened the device; of the blocks counted from that opening), so
+// that a program that plays a tone with the next block shows half a block
+// from the key to its first sample, as it does on average over the moments
+// a key can come, and two programs are measured at the same point of their
+// blocks.
+constexpr auto DigitToEnter = std::chrono::milliseconds(100);
+constexpr auto AudioBlock = std::chrono::microseconds(10'000);  // both programs' 480 samples at 48 kHz
+
 // A program waiting at its first screen: its processor time and memory.
-// With tones, a key that sounds one (for TALVEK a wrong answer, "0" and
-// Enter; for the floor with sound any key) comes next, then the wait after
-// the tone is measured too (the sound device has closed in the silence by
-// then), and a second tone, each timed from its key to its first sample.
+// With tones, an answer that sounds one comes next ("0" and, after a child's
+// pause, Enter: for TALVEK a wrong answer, for the floor with sound a digit
+// that gets its device ready and a key that sounds the tone), then the wait
+// after the tone is measured too (the sound device has closed in the silence
+// by then), and a second tone, each timed from its Enter to its first
+// sample.
 void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym>& toneKeys, double seconds,
                     Figures& figures) {
   std::optional<ToneListener> listener;
@@ -736,7 +768,14 @@ void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym
   if (tones) {
     const auto soundATone = [&]() {
       Focus(place);
+      const Clock::time_point digits = Clock::now();
       for (std::size_t i = 0; i + 1 < toneKeys.size(); ++i) PressAndRelease(toneKeys[i]);
+      Clock::time_point enterAt = digits + DigitToEnter;
+      if (const std::optional<Clock::time_point> opened = listener->OpeningFrom(digits, DigitToEnter / 2))
+        enterAt = *opened + DigitToEnter - AudioBlock / 2;
+      else
+        figures.readyBeforeEnter = false;
+      std::this_thread::sleep_until(enterAt);
       const KeyCode code = XKeysymToKeycode(x.display, toneKeys.back());
       const Clock::time_point pressed = Clock::now();
       XTestFakeKeyEvent(x.display, code, True, CurrentTime);
@@ -977,6 +1016,8 @@ std::string HotPathName(const std::string& name) {
     return "hot path: one polling pass of ReadAnswer (scripted keys)";
   if (name == "BM_ClockCheckOfOnePass") return "hot path: clock check of a pass with no key";
   if (name == "BM_DrawScreenRows_DrillScreen") return "hot path: the drill's first picture turned into pixels";
+  if (name == "BM_AnswerLines_ThirtyMinutes") return "hot path: ANSWERS.TXT lines of a 30-minute drill (7200)";
+  if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers made and appended (wall)";
   return "hot path: " + name;
 }
 
@@ -1002,6 +1043,13 @@ std::vector<Row> HotPathRows(const std::string& csvPath) {
     const double perCall_ns = Nanoseconds(std::stod(cells[2]), cells[3]);
     std::string shown = Duration(perCall_ns);
     if (cells.size() > 5 && !cells[5].empty()) shown = Duration(1e9 / std::stod(cells[5]));
+    // What the close adds for the answers is waited for, the disk's flush
+    // included: its wall time, against its goal.
+    if (name == "BM_AppendAnswers_ThirtyMinutes") {
+      const double wall_ns = Nanoseconds(std::stod(cells[1]), cells[3]);
+      rows.push_back(Row{HotPathName(name), Duration(wall_ns), "-", "-", "< 1 ms", wall_ns < 1e6 ? "yes" : "NO"});
+      continue;
+    }
     rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
   }
   return rows;
@@ -1074,6 +1122,8 @@ Options ParseOptions(int argc, char** argv) {
       options.verbose = true;
     else if (arg == "--only-start")
       options.onlyStart = true;
+    else if (arg == "--only-waiting")
+      options.onlyWaiting = true;
     else
       Fail("unknown option " + arg);
   }
@@ -1081,7 +1131,8 @@ Options ParseOptions(int argc, char** argv) {
     Fail(
         "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG --manual TALVEK.DOC "
         "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 51] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
-        "[--paging-runs 3] [--paging-floor PATH] [--large-log-mb 100] [--verbose] [--only-start]");
+        "[--paging-runs 3] [--paging-floor PATH] [--large-log-mb 100] [--verbose] [--only-start] "
+        "[--only-waiting]");
   return options;
 }
 
@@ -1105,7 +1156,7 @@ int main(int argc, char** argv) {
 
   Figures t, f, fs_;
   if (options.verbose) std::fprintf(stderr, "bench: start-up, %d runs each\n", options.startRuns);
-  MeasureStarts(talvek, floor, options.startRuns, t, f);
+  if (!options.onlyWaiting) MeasureStarts(talvek, floor, options.startRuns, t, f);
   if (options.onlyStart) {
     std::printf("start-up to the screen drawn: TALVEK median %.1f ms, floor %.1f ms\n", Median(t.start_ms),
                 Median(f.start_ms));
@@ -1118,16 +1169,20 @@ int main(int argc, char** argv) {
   if (options.verbose) std::fprintf(stderr, "bench: waiting, %.0f s each\n", options.cpuSeconds);
   MeasureWaiting(talvek, true, {XK_0, XK_Return}, options.cpuSeconds, t);
   MeasureWaiting(floor, false, {}, options.cpuSeconds, f);
-  MeasureWaiting(soundFloor, true, {XK_0}, options.cpuSeconds, fs_);
-  if (options.verbose) std::fprintf(stderr, "bench: %d keys each\n", options.keys);
-  MeasureKeys(talvek, options.keys, t);
-  MeasureKeys(floor, options.keys, f);
+  MeasureWaiting(soundFloor, true, {XK_0, XK_Return}, options.cpuSeconds, fs_);
+  if (options.verbose && !options.onlyWaiting) std::fprintf(stderr, "bench: %d keys each\n", options.keys);
+  if (!options.onlyWaiting) {
+    MeasureKeys(talvek, options.keys, t);
+    MeasureKeys(floor, options.keys, f);
+  }
   XCloseDisplay(x.display);
-  if (options.verbose) std::fprintf(stderr, "bench: text commands, %d runs each\n", options.textRuns);
-  const TextFigures text = MeasureTextCommands(options);
+  if (options.verbose && !options.onlyWaiting)
+    std::fprintf(stderr, "bench: text commands, %d runs each\n", options.textRuns);
+  const TextFigures text = options.onlyWaiting ? TextFigures{} : MeasureTextCommands(options);
 
   if (options.verbose) {
     const auto list = [](const char* what, const std::vector<double>& values) {
+      if (values.empty()) return;
       std::fprintf(stderr, "%s:", what);
       for (double value : values) std::fprintf(stderr, " %.1f", value);
       std::fprintf(stderr, " ms\n");
@@ -1170,11 +1225,14 @@ int main(int argc, char** argv) {
   constexpr double WaitingGoal = 0.05;  // % of a core
   constexpr double ReadBackGrain_ms = 0.25;
 
-  const auto tone = [](const char* figure, const std::optional<double>& talvekTone,
-                       const std::optional<double>& floorTone) {
+  constexpr double ToneBehindFloor_ms = 1;
+  const auto tone = [&](const char* figure, const std::optional<double>& talvekTone,
+                        const std::optional<double>& floorTone) {
+    const std::string goal = "<= floor + 1 ms, <= 20 ms";
     if (!talvekTone)
-      return Row{figure, "no sound read", floorTone ? Format("%.1f ms", *floorTone) : "-", "-", "<= 20 ms", "NO"};
-    return Measured(figure, "%.1f ms", *talvekTone, floorTone, "<= 20 ms", *talvekTone <= 20);
+      return Row{figure, "no sound read", floorTone ? Format("%.1f ms", *floorTone) : "-", "-", goal, "NO"};
+    return Measured(figure, "%.1f ms", *talvekTone, floorTone, goal,
+                    *talvekTone <= 20 && floorTone && *talvekTone <= *floorTone + ToneBehindFloor_ms);
   };
 
   std::vector<Row> rows{
@@ -1205,11 +1263,15 @@ int main(int argc, char** argv) {
                "<= floor (+0.25 ms grain), <= 16 ms", allKeysEchoed && tKey <= 16 && tKey <= fKey + ReadBackGrain_ms),
       Measured("key pressed (XTest) to its echo on screen, worst of " + keys, "%.2f ms", tKeyWorst, fKeyWorst,
                "<= 16 ms", allKeysEchoed && tKeyWorst <= 16),
-      // TALVEK's tone starts one block (10 ms) after it is asked for, so
-      // that each tone lasts as long as its pause; the floor's starts with
-      // the next block. The goal is the absolute 20 ms.
-      tone("key to the first tone's first sample (it opens the sound device)", t.firstTone_ms, fs_.firstTone_ms),
-      tone("key to a later tone's first sample (it opens the device again)", t.laterTone_ms, fs_.laterTone_ms),
+      // Both tones come with the device's next block; the Enter is pressed
+      // half a block before it.
+      tone("Enter to the first tone's first sample (the device opened at the digit)", t.firstTone_ms, fs_.firstTone_ms),
+      tone("Enter to a later tone's first sample (the device opened again at its digit)", t.laterTone_ms,
+           fs_.laterTone_ms),
+      Row{"the sound device open before each Enter, opened at the digit typed " +
+              Format("%.0f ms", static_cast<double>(DigitToEnter.count())) + " before",
+          t.readyBeforeEnter ? "yes" : "no", fs_.readyBeforeEnter ? "yes" : "no", "-", "yes",
+          t.readyBeforeEnter ? "yes" : "NO"},
       Measured("talvek HELP to its first page (floor: less), median of " + textRuns, "%.2f ms", helpT, helpL,
                "<= 1.2 x less", helpT <= 1.2 * helpL),
       Measured("talvek /S to its first page (floor: less), median of " + textRuns, "%.2f ms", logT, logL,
@@ -1236,6 +1298,12 @@ int main(int argc, char** argv) {
                   pageC, "-", true),
          Measured("talvek /S paged to the end (floor: that least program)", "%.0f ms", pageT, pageF, "-", true)});
   }
+  if (options.onlyWaiting)
+    std::erase_if(rows, [](const Row& row) {
+      for (const char* kept : {"CPU waiting", "peak resident", "Enter to", "the sound device", "threads"})
+        if (row.figure.starts_with(kept)) return false;
+      return true;
+    });
   if (!options.hotPathsCsv.empty())
     for (Row& row : HotPathRows(options.hotPathsCsv)) rows.push_back(row);
   if (!options.title.empty()) std::printf("%s\n\n", options.title.c_str());

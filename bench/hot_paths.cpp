@@ -19,9 +19,11 @@
 #include "graphics/bitmap_font.h"
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
+#include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/sdl/scaling.h"
 #include "platform/shared/indexed_screen.h"
+#include "results/answers_log.h"
 
 namespace {
 
@@ -90,16 +92,100 @@ void BM_DrawScreenRows_DrillScreen(benchmark::State& state) {
   std::vector<uint32_t> pixels(ScreenWidth * ScreenHeight);
   const scaling::PixelTarget target{reinterpret_cast<uint8_t*>(pixels.data()), ScreenWidth, ScreenHeight,
                                     ScreenWidth * 4};
-  const scaling::Placement place = scaling::PlaceScreen(ScreenWidth, ScreenHeight);
+  scaling::Scaler scaler = scaling::ScalerFor(ScreenWidth, ScreenHeight);
   const auto& indexes = TheScreen().pixels;
   for (auto _ : state) {
-    scaling::DrawScreenRows(indexes.data(), colours, target, place, 0, ScreenHeight - 1);
+    scaling::DrawScreenRows(indexes.data(), colours, target, scaler, 0, ScreenHeight - 1);
     benchmark::ClobberMemory();
   }
   for (std::size_t i = 0; i < pixels.size(); ++i)
     if (pixels[i] != colours[indexes[i] & 15]) return Fail(state, "pixel " + std::to_string(i) + " is wrong");
 }
 BENCHMARK(BM_DrawScreenRows_DrillScreen);
+
+// A screen of one-pixel runs of every colour, different in every row: every
+// column and line of the picture that blends, blends two colours.
+void DrawBusyScreen() {
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) PixelAt(TheScreen(), x, y) = static_cast<uint8_t>((x * 7 + y * 3) % 16);
+}
+
+// One whole present in a 1920 x 1080 full screen, as after a resize or
+// Alt+Enter: the bars, then the picture at 1440 x 1080 (2.25 times the
+// screen: enlarged 3 times, smoothed to three quarters). The window pixels
+// that blend nothing are checked against the indexed screen, the others
+// against the two colours they blend.
+void PresentWholeAt1920x1080(benchmark::State& state, bool busy) {
+  ResetFakeAndProgramState();
+  OpenDrillScreen();
+  if (busy) DrawBusyScreen();
+  uint32_t colours[16];
+  for (uint32_t i = 0; i < 16; ++i) colours[i] = 0x0F0F0Fu * i + 0x010203u;
+  constexpr int Width = 1920, Height = 1080;
+  std::vector<uint32_t> pixels(Width * Height);
+  const scaling::PixelTarget target{reinterpret_cast<uint8_t*>(pixels.data()), Width, Height, Width * 4};
+  scaling::Scaler scaler = scaling::ScalerFor(Width, Height);
+  const auto& indexes = TheScreen().pixels;
+  for (auto _ : state) {
+    scaling::FillBars(target, scaler, colours[0]);
+    scaling::DrawScreenRows(indexes.data(), colours, target, scaler, 0, ScreenHeight - 1);
+    benchmark::ClobberMemory();
+  }
+  if (scaler.place != scaling::Placement{240, 0, 1440, 1080}) return Fail(state, "the picture is not 1440 x 1080");
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const uint32_t shown = pixels[static_cast<std::size_t>(y * Width + x)];
+      if (x < 240 || x >= 240 + 1440) {
+        if (shown != colours[0]) return Fail(state, "the bar is drawn over at " + std::to_string(x));
+        continue;
+      }
+      const scaling::Sample column = scaler.columns[static_cast<std::size_t>(x - 240)];
+      const scaling::Sample line = scaler.lines[static_cast<std::size_t>(y)];
+      const auto colourAt = [&](int sx, int sy) { return colours[PixelAt(TheScreen(), sx, sy) & 15]; };
+      uint32_t expected;
+      if (column.weight == 0 && line.weight == 0) {
+        expected = colourAt(column.source, line.source);
+      } else {
+        const auto across = [&](int sy) {
+          return column.weight == 0
+                     ? colourAt(column.source, sy)
+                     : scaling::Blend(colourAt(column.source, sy), colourAt(column.source + 1, sy), column.weight);
+        };
+        expected = line.weight == 0 ? across(line.source)
+                                    : scaling::Blend(across(line.source), across(line.source + 1), line.weight);
+      }
+      if (shown != expected)
+        return Fail(state, "window pixel " + std::to_string(x) + "," + std::to_string(y) + " is wrong");
+    }
+}
+void BM_PresentWhole_1920x1080_DrillScreen(benchmark::State& state) { PresentWholeAt1920x1080(state, false); }
+void BM_PresentWhole_1920x1080_Busy(benchmark::State& state) { PresentWholeAt1920x1080(state, true); }
+BENCHMARK(BM_PresentWhole_1920x1080_DrillScreen);
+BENCHMARK(BM_PresentWhole_1920x1080_Busy);
+
+// What an echoed digit costs in that full screen: the rows of the answer's
+// height, drawn again.
+void BM_PresentEchoRows_1920x1080(benchmark::State& state) {
+  ResetFakeAndProgramState();
+  OpenDrillScreen();
+  uint32_t colours[16];
+  for (uint32_t i = 0; i < 16; ++i) colours[i] = 0x0F0F0Fu * i + 0x010203u;
+  constexpr int Width = 1920, Height = 1080;
+  std::vector<uint32_t> pixels(Width * Height);
+  const scaling::PixelTarget target{reinterpret_cast<uint8_t*>(pixels.data()), Width, Height, Width * 4};
+  scaling::Scaler scaler = scaling::ScalerFor(Width, Height);
+  const auto& indexes = TheScreen().pixels;
+  constexpr int FirstRow = 228, LastRow = 262;  // the question's text, a little more
+  for (auto _ : state) {
+    scaling::DrawScreenRows(indexes.data(), colours, target, scaler, FirstRow, LastRow);
+    benchmark::ClobberMemory();
+  }
+  const scaling::RowSpan lines = scaling::SurfaceRowsOf(scaler, FirstRow, LastRow);
+  const uint32_t white = colours[15];
+  if (lines.count < 35 * 2 || pixels[static_cast<std::size_t>((lines.first + 2) * Width + 960)] != white)
+    Fail(state, "the rows of the answer were not drawn");
+}
+BENCHMARK(BM_PresentEchoRows_1920x1080);
 
 // Passes of ReadAnswer's polling loop, counted exactly: ignoredKeys keys that
 // mean nothing to the answer ('a'), one a millisecond, then "1" and Enter.
@@ -149,6 +235,68 @@ void BM_ClockCheckOfOnePass(benchmark::State& state) {
   if (changed) Fail(state, "the clock text changed at the start stamp: " + clockDisplay.lastComputed);
 }
 BENCHMARK(BM_ClockCheckOfOnePass);
+
+// A drill of thirty minutes at the fastest pace the drill allows (four
+// answers a second: each right answer's tone takes a quarter of one), as the
+// close finds the store.
+constexpr std::size_t ThirtyMinutesOfAnswers = 30 * 60 * 4;
+
+void FillTheStoreForThirtyMinutes() {
+  ResetFakeAndProgramState();
+  answerStore.kept = true;
+  for (std::size_t n = 0; n < ThirtyMinutesOfAnswers; ++n) {
+    AnswerRecord answer;
+    const auto second = static_cast<uint16_t>(n / 4);
+    answer.shown = {2027,
+                    1,
+                    3,
+                    0,
+                    14,
+                    static_cast<uint16_t>(second / 60 % 60),
+                    static_cast<uint16_t>(second % 60),
+                    static_cast<uint16_t>(n % 4 * 25)};
+    answer.taken_hundredths = 25;
+    answer.first = static_cast<int32_t>(n % 20 + 1);
+    answer.second = static_cast<int32_t>(n % 7 + 1);
+    answer.typed = answer.first * answer.second;
+    answer.kind = Operation::Multiplication;
+    answer.right = n % 5 != 0;
+    answer.tryNumber = 1;
+    KeepAnswer(answer);
+  }
+}
+
+void BM_AnswerLines_ThirtyMinutes(benchmark::State& state) {
+  FillTheStoreForThirtyMinutes();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string lines = AnswerLines(answerStore);
+    bytes = lines.size();
+    benchmark::DoNotOptimize(lines.data());
+  }
+  if (answerStore.answers.size() != ThirtyMinutesOfAnswers || bytes < ThirtyMinutesOfAnswers * 40)
+    Fail(state, "the store's lines came to " + std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_AnswerLines_ThirtyMinutes)->Unit(benchmark::kMicrosecond);
+
+// What the close adds: the lines made and appended to ANSWERS.TXT in one
+// write, flushed to the disk. The file is emptied between iterations, off
+// the clock.
+void BM_AppendAnswers_ThirtyMinutes(benchmark::State& state) {
+  FillTheStoreForThirtyMinutes();
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "talvek_bench_ANSWERS.TXT";
+  WriteFileBytes(file, "");
+  bool written = true;
+  for (auto _ : state) {
+    written = AppendWhole(file.string(), AnswerLines(answerStore)) && written;
+    state.PauseTiming();
+    std::filesystem::resize_file(file, 0);
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(file);
+  if (!written) Fail(state, "the answers could not be appended");
+}
+BENCHMARK(BM_AppendAnswers_ThirtyMinutes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,6 +9,12 @@
 #   shared/           the interfaces and shared/
 #   sdl/ term/ posix/ the interfaces, shared/ and their own folder
 #   real/             the interfaces, shared/ and the backends it joins
+#   report/           of the program, only its header-only units (the kinds of
+#                     question): talvek-report links none of the drill's code
+#   launch/           the interfaces, its own folder and the results log's
+#                     line reader (report/log_line.h) with the day numbers
+#                     its lines carry (report/calendar_date.h); the launcher
+#                     is a program of its own, linked with the real platform
 #
 # and no platform file includes the program's. Prints each include that breaks
 # a rule and exits 1 when there is one. CTest runs it (platform_layers).
@@ -19,6 +25,8 @@ cd "$top/src"
 
 program_folders=(core screens results graphics clock)
 backend_folders=(sdl term posix)
+# The program's units that stand alone in a header, for the other programs.
+header_only_units=(core/question_kinds.h)
 
 # The layer of a file of src/, or of an include written as "folder/...".
 layer_of() {
@@ -26,20 +34,24 @@ layer_of() {
     platform/*/*) local rest=${1#platform/}; echo "${rest%%/*}" ;;
     platform/*) echo interface ;;
     main.cpp) echo program ;;
+    report/*) echo report ;;
+    launch/*) echo launch ;;
     *) local folder=${1%%/*}; for f in "${program_folders[@]}"; do [[ $folder == "$f" ]] && echo program && return; done
        echo "other:$folder" ;;
   esac
 }
 
-allowed() { # FROM_LAYER TO_LAYER
-  local from=$1 to=$2
+allowed() { # FROM_LAYER TO_LAYER INCLUDED
+  local from=$1 to=$2 included=$3
   [[ $from == "$to" ]] && return 0
   case $from in
+    launch) [[ $to == interface || $included == report/log_line.h || $included == report/calendar_date.h ]] ;;
     program) [[ $to == interface ]] ;;
     interface) return 1 ;;
     shared) [[ $to == interface ]] ;;
     sdl | term | posix) [[ $to == interface || $to == shared ]] ;;
     real) [[ $to == interface || $to == shared || " ${backend_folders[*]} " == *" $to "* ]] ;;
+    report) [[ $to != program ]] ;;
     *) return 0 ;;
   esac
 }
@@ -49,12 +61,13 @@ while IFS= read -r file; do
   from=$(layer_of "$file")
   while IFS= read -r included; do
     to=$(layer_of "$included")
-    if ! allowed "$from" "$to"; then
+    [[ ($from == report || $from == launch) && " ${header_only_units[*]} " == *" $included "* ]] && continue
+    if ! allowed "$from" "$to" "$included"; then
       echo "src/$file ($from) includes \"$included\" ($to)"
       broken=1
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-done < <(find main.cpp "${program_folders[@]}" platform -name '*.cpp' -o -name '*.h' | sort)
+done < <(find main.cpp "${program_folders[@]}" platform report launch -name '*.cpp' -o -name '*.h' | sort)
 
 for file in platform/*.cpp; do
   [[ -e $file ]] || continue

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, end to end: builds it as a packager would (Debian's
 # compiler flags, build type None, no tests) and makes it with CPack; checks
-# its name, fields and contents, its menu entries (desktop-file-validate) and
-# the whole package (lintian, no errors); installs it with apt-get, checks
+# its name, fields and contents, its menu entries (desktop-file-validate), its
+# AppStream metainfo (appstreamcli validate) and the whole package (lintian, no errors); installs it with apt-get, checks
 # every man page in it (mandoc -Tlint, groff -ww), runs the installed program
 # and launcher (tests/e2e/package/installed.py) and a short drill of the
 # installed program in a window (tests/e2e/drill/short_drill.py), and removes
@@ -68,7 +68,7 @@ dpkg-deb -x "$deb" "$work/root"
 for path in usr/bin/talvek usr/bin/talvek-launch \
   usr/share/talvek/TALVEK.FNT usr/share/talvek/TALVEK.DOC usr/share/talvek/TALVEK.CFG \
   usr/share/man/man6/talvek.6.gz usr/share/man/man6/talvek-launch.6.gz \
-  usr/share/applications/talvek.desktop usr/share/icons/hicolor/scalable/apps/talvek.svg \
+  usr/share/applications/talvek.desktop usr/share/metainfo/org.example.talvek.metainfo.xml usr/share/icons/hicolor/scalable/apps/talvek.svg \
   usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/talvek.png \
   usr/share/doc/talvek/README.md usr/share/doc/talvek/copyright usr/share/doc/talvek/changelog.gz; do
   [[ -f $work/root/$path ]] || fail "the package lacks /$path"
@@ -98,6 +98,10 @@ for entry in "$work"/root/usr/share/applications/*.desktop; do
   [[ -z $validated ]] || fail "desktop-file-validate ${entry##*/}: $validated"
 done
 echo "package test: menu entries valid (desktop-file-validate)"
+metainfo=$work/root/usr/share/metainfo/org.example.talvek.metainfo.xml
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+validated=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli validate: $validated"
+echo "package test: AppStream metainfo valid (appstreamcli validate)"
 
 # --- lintian: no errors; what else it says is shown ---------------------------
 # Lintian warns against running as root: then it runs as nobody.

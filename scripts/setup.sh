@@ -9,7 +9,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core librsvg2-bin)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-xkb-utils imagemagick python3 strace
   python3-pyte clang libclang-rt-14-dev clang-format
-  dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db)
+  dpkg-dev file lintian desktop-file-utils appstream mandoc groff-base man-db)
 test_packages+=(chromium)  # talvek-report: its page rendered in a browser
 test_packages+=(weston)  # the drill on Wayland
 

@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake/fake_platform.h"
@@ -22,6 +26,34 @@
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
+
+// A flush that fails once, for the file at failingFlushPath, after another
+// writer has appended appendedMeanwhile to it: the moment between an
+// append's write and its taking back a line whose flush failed. Every other
+// flush is the system's.
+namespace {
+std::string failingFlushPath;
+std::string appendedMeanwhile;
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  struct stat failing {
+  }, flushed{};
+  if (!failingFlushPath.empty() && stat(failingFlushPath.c_str(), &failing) == 0 && fstat(fd, &flushed) == 0 &&
+      failing.st_ino == flushed.st_ino && failing.st_dev == flushed.st_dev) {
+    const std::string path = std::exchange(failingFlushPath, {});
+    if (!appendedMeanwhile.empty()) {
+      const int other = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (other >= 0) {
+        if (write(other, appendedMeanwhile.data(), appendedMeanwhile.size()) < 0) std::perror("append meanwhile");
+        close(other);
+      }
+    }
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -341,6 +373,25 @@ TEST(AppendWhole, APartlyWrittenLineIsTakenBackWhole) {
   EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), before);
 }
 
+// The flush of a whole line fails: the line is taken back only while it
+// still ends the file; a line another writer appended after it stays, and
+// so does this one.
+TEST(AppendWhole, ALineWhoseFlushFailsIsTakenBackOnlyWhileItEndsTheFile) {
+  const struct {
+    const char* meanwhile;
+    const char* after;
+  } cases[] = {{"", "one\r\n"}, {"other\r\n", "one\r\ntwo\r\nother\r\n"}};
+  for (const auto& test : cases) {
+    TempDirectory directory;
+    WriteFileBytes("RESULTS.TXT", "one\r\n");
+    failingFlushPath = (directory.path / "RESULTS.TXT").string();
+    appendedMeanwhile = test.meanwhile;
+    EXPECT_FALSE(AppendWhole("RESULTS.TXT", "two\r\n"));
+    EXPECT_TRUE(failingFlushPath.empty()) << "the append flushed nothing";
+    EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), test.after) << "another line meanwhile: " << test.meanwhile;
+  }
+}
+
 TEST(AppendWhole, AFileOfAnotherUserIsLeftAsItIs) {
   SKIP_UNLESS_ANOTHER_USER_CAN_BE_HAD();
   TempDirectory base;
@@ -368,14 +419,37 @@ TEST(AppendWhole, AReadOnlyFileIsLeftAloneEvenByRoot) {
 struct OddCase {
   const char* name;
   std::function<void(const char*)> make;
+  bool needsRoot = false;  // only root makes a device's node
 };
 void PrintTo(const OddCase& odd, std::ostream* out) { *out << odd.name; }
 
 class OddFiles : public testing::TestWithParam<OddCase> {};
 
+// The names of the directory's entries that were opened since the watch
+// began (an open of a directory's entry is told to the directory's watch).
+std::vector<std::string> OpenedEntries(int watch) {
+  std::vector<std::string> names;
+  alignas(inotify_event) char events[4096];
+  for (;;) {
+    const ssize_t got = read(watch, events, sizeof events);
+    if (got <= 0) return names;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      if (event->len > 0) names.push_back(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
 TEST_P(OddFiles, CountAsFilesThatCannotBeOpenedAndNothingWaits) {
+  if (GetParam().needsRoot && geteuid() != 0) GTEST_SKIP() << "only root makes a device's node";
   TempDirectory directory;
   for (const char* name : {"TALVEK.CFG", "RESULTS.TXT", "TALVEK.DOC", "TALVEK.FNT"}) GetParam().make(name);
+  // Refused before the open: no pipe or device here is opened at all (a
+  // device's open alone may act, a pipe's wakes its writer).
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, ".", IN_OPEN), 0);
   const int result = RunLimited(Limit::None, [] {
     int failures = 0;
     if (!ReadFileStart("TALVEK.CFG", 10).empty()) failures |= 1;
@@ -389,6 +463,8 @@ TEST_P(OddFiles, CountAsFilesThatCannotBeOpenedAndNothingWaits) {
     return failures;
   });
   EXPECT_EQ(result, 0);
+  EXPECT_EQ(OpenedEntries(watch), std::vector<std::string>{});
+  close(watch);
   for (const char* name : {"TALVEK.CFG", "RESULTS.TXT", "TALVEK.DOC", "TALVEK.FNT"}) {
     struct stat status {};
     ASSERT_EQ(lstat(name, &status), 0);
@@ -402,6 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A terminal, whose read would wait for a key.
                     OddCase{"Terminal", [](const char* name) { ASSERT_EQ(symlink("/dev/tty", name), 0); }},
                     OddCase{"EndlessDevice", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); }},
+                    // A device's own node in the directory (that of /dev/null).
+                    OddCase{"DeviceNode",
+                            [](const char* name) { ASSERT_EQ(mknod(name, S_IFCHR | 0666, makedev(1, 3)), 0); }, true},
                     OddCase{"Directory", [](const char* name) { fs::create_directory(name); }}),
     [](const testing::TestParamInfo<OddCase>& info) { return info.param.name; });
 

@@ -115,14 +115,14 @@ TEST_F(ResultsFile, AParameterLineIntoAMissingLogStandsTwiceAfterTheHeader) {
 
 TEST_F(ResultsFile, TheSummaryGoesToTheLogAndInYellowOnANewConsoleLine) {
   EnsureResultsLog();
-  // The date is the one the drill's last time check left, not the clock's.
-  currentStamp = ClockStamp{2026, 3, 15, 0, 0, 0, 5, 0};
+  // The date is the one given (the drill's last time check), not the clock's.
+  const ClockStamp lastCheck{2026, 3, 15, 0, 0, 0, 5, 0};
   SetFakeClock(2027, 1, 1, 0, 0, 0);
   operationTally.posed = {3, 0, 1, 0};
   operationTally.right = {3, 0, 1, 0};
   operationTally.wrong = {1, 0, 0, 0};
   Write("12:34");
-  AppendDrillSummary();
+  AppendDrillSummary(lastCheck);
   const std::string line = " 2026  3 15      add:(3/4) mul:(1/1)";
   EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), std::string(FirstLog) + line + "\r\n");
   EXPECT_EQ(Fake().transcript, "12:34\n" + line + "\n");
@@ -136,7 +136,7 @@ TEST_F(ResultsFile, TheSummaryGoesToTheLogAndInYellowOnANewConsoleLine) {
 TEST_F(ResultsFile, ALogThatCannotBeWrittenLosesTheLineAndTheConsoleStillShowsIt) {
   std::filesystem::create_directory("RESULTS.TXT");
   AppendParameterLine();
-  AppendDrillSummary();
+  AppendDrillSummary(ClockStamp{2026, 3, 14, 0, 0, 0, 0, 0});
   EXPECT_TRUE(std::filesystem::is_directory("RESULTS.TXT"));
   EXPECT_EQ(Fake().transcript, "\n 2026  3 14      add:(0/0) mul:(0/0)\n");
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -106,6 +107,23 @@ TEST_F(SettingsScreen, AStopDuringTheSaveComesAfterTheParameterLine) {
             "old log\r\n 2026  3 14  Quest ( add mul )   min: 3  max: 15  dur: 10  sound: off\r\n");
   EXPECT_EQ(Fake().transcript.find(ExitQuestion), std::string::npos);
   EXPECT_EQ(Fake().heldSteps, 1);
+}
+
+// The log says a change was saved only when the file holds it: a settings
+// file marked read-only keeps the old settings, and no parameter line is
+// appended; the dialogue goes on to its exit question as ever.
+TEST_F(SettingsScreen, AChangeThatCannotBeSavedIsNotLogged) {
+  WriteFileBytes("TALVEK.CFG", StoredBytes);
+  ASSERT_EQ(chmod("TALVEK.CFG", 0444), 0);
+  WriteFileBytes("RESULTS.TXT", "old log\r\n");
+  ScriptEditingPass("YnyN", "3", "15", "10", 'n');
+  PressKeys("ny");
+
+  EXPECT_EQ(RunProgram({"/C"}), 0);
+
+  EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), StoredBytes);
+  EXPECT_EQ(ReadFileBytes("RESULTS.TXT"), "old log\r\n");
+  EXPECT_TRUE(Fake().transcript.ends_with(ExitQuestion));
 }
 
 TEST_F(SettingsScreen, NoChangeWritesNothingAndTheExitQuestionFollowsOnTheNextLine) {

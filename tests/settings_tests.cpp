@@ -77,7 +77,7 @@ TEST_F(SettingsFile, AMissingFileLoadsAsZerosWhateverTheRecordHeldBefore) {
 
 TEST_F(SettingsFile, SaveWritesExactlyTenBytes) {
   settings = Record(7, {true, false, true, false}, 2, 12, 5, true);
-  SaveSettings();
+  EXPECT_TRUE(SaveSettings());
   EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), "\x07\x00\x01\x00\x01\x00\x02\x0C\x05\x01"s);
 }
 
@@ -93,7 +93,7 @@ TEST_F(SettingsFile, AReadOnlySettingsFileIsLeftAsItIs) {
   WriteFileBytes("TALVEK.CFG", old_bytes);
   ASSERT_EQ(chmod("TALVEK.CFG", 0444), 0);
   settings = Record(8, {false, true, false, false}, 1, 2, 3, false);
-  SaveSettings();
+  EXPECT_FALSE(SaveSettings());
   EXPECT_EQ(ReadFileBytes("TALVEK.CFG"), old_bytes);
 }
 

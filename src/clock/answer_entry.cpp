@@ -10,12 +10,14 @@
 #include "clock/elapsed_clock.h"
 #include "core/drill_state.h"
 #include "core/drill_title.h"
+#include "core/settings.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/drill_screen.h"
 #include "graphics/text_renderer.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/sound.h"
 #include "platform/text_capacity.h"
 
 ClockDisplay clockDisplay;
@@ -103,9 +105,15 @@ void ResetClockDisplay() {
 int32_t ReadAnswer() {
   std::string answerText;
   drillState.typedText.clear();
+  // With digits there, Enter may come at any moment: the speaker is got
+  // ready for the verdict's tone, once the echo has gone out (the looking for
+  // a key shows it), so that neither waits for the other.
+  bool readySpeaker = false;
   for (;;) {
     KeepClockCurrent();
     if (!KeyPressed()) {
+      if (readySpeaker) ReadySpeaker();
+      readySpeaker = false;
       WaitForKey(MillisecondsToNextSecond());
       continue;
     }
@@ -125,6 +133,7 @@ int32_t ReadAnswer() {
       editing = true;
     }
     if (editing) RefreshEcho(answerText);
+    if (editing && !answerText.empty() && settings.soundOn) readySpeaker = true;
     if (key == EnterKey && !answerText.empty()) break;
   }
   return ValueOfDigits(answerText);

@@ -6,6 +6,7 @@
 #include "platform/exit.h"
 #include "platform/graph.h"
 #include "platform/sound.h"
+#include "results/answers_log.h"
 #include "results/results_log.h"
 
 namespace {
@@ -16,14 +17,14 @@ constexpr int ClosingNote_ms = 300;
 
 }  // namespace
 
-// The count, the summary line in the log and on the console are one step: a
-// stop from outside that comes meanwhile cuts the tune short, and ends the
-// program only once the summary line is written.
-void CloseDrill() {
+// The count, the answers, the summary line in the log and on the console are
+// one step: a stop from outside that comes meanwhile cuts the tune short, and
+// ends the program only once the answers and the summary line are written.
+void CloseDrill(const ClockStamp& lastCheck) {
   CloseGraph();
   HoldStops();
   ++settings.usageCount;  // 16-bit: 65535 wraps to 0
-  SaveSettings();
+  SaveSettings();         // a count that cannot be saved is lost; the summary line still follows
   if (settings.soundOn) {
     for (const int tone_hz : ClosingTune_hz) {
       if (StopIsWaiting()) break;
@@ -32,7 +33,8 @@ void CloseDrill() {
     }
     NoSound();
   }
-  AppendDrillSummary();
+  AppendAnswers();
+  AppendDrillSummary(lastCheck);
   ReleaseStops();
   ExitProgram(0);
 }

@@ -18,6 +18,7 @@
 #include "graphics/text_renderer.h"
 #include "platform/graph.h"
 #include "platform/sound.h"
+#include "results/answers_log.h"
 
 namespace {
 
@@ -48,12 +49,32 @@ void ClearBox() {
   Bar(box.left, box.top, box.right, box.bottom);
 }
 
-// One try at the question on screen; true when it was right.
-bool AskOnce() {
+// The answer just given, for ANSWERS.TXT: the clock is read only where the
+// answers are kept.
+void KeepTheAnswer(const ClockStamp& shown, uint32_t tryNumber, bool right) {
+  const ClockStamp entered = StampNow();
+  const ShownNumbers numbers = NumbersShown(drillState);
+  AnswerRecord answer;
+  answer.shown = shown;
+  answer.taken_hundredths = HundredthsBetween(shown, entered);
+  answer.first = numbers.first;
+  answer.second = numbers.second;
+  answer.typed = drillState.typedAnswer;
+  answer.tryNumber = tryNumber;
+  answer.kind = drillState.operation;
+  answer.right = right;
+  KeepAnswer(answer);
+}
+
+// One try at the question on screen (the first, or an asking again after a
+// wrong answer); true when it was right.
+bool AskOnce(uint32_t tryNumber) {
   DrawInQuestionColour(DrillLayout::QuestionStart, drillState.questionText);
+  const ClockStamp shown = answerStore.kept ? StampNow() : ClockStamp{};
   drillState.typedAnswer = ReadAnswer();
   const std::size_t kind = KindIndex(drillState.operation);
   const bool right = drillState.typedAnswer == drillState.expectedAnswer;
+  if (answerStore.kept) KeepTheAnswer(shown, tryNumber, right);
   if (right) {
     ++operationTally.right[kind];
     DrawInQuestionColour(DrillLayout::CorrectMark, "correct");
@@ -74,13 +95,12 @@ bool AskOnce() {
 
 }  // namespace
 
-void RunDrill() {
+ClockStamp RunDrill() {
   for (;;) {
     MakeQuestion();
     bool answeredRight = false;
-    while (!answeredRight) answeredRight = AskOnce();
-    // Also dates the summary line through the current stamp.
+    for (uint32_t tryNumber = 1; !answeredRight; ++tryNumber) answeredRight = AskOnce(tryNumber);
     ElapsedSince();
-    if (DrillTimeIsUp()) return;
+    if (DrillTimeIsUp()) return currentStamp;
   }
 }

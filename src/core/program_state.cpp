@@ -9,11 +9,13 @@
 #include "graphics/bitmap_font.h"
 #include "graphics/drill_screen.h"
 #include "platform/files.h"
+#include "results/answers_log.h"
 
 // A record added to the program is added here too.
 void ResetProgramState() {
   settings = Settings{};
   operationTally = OperationTally{};
+  answerStore = AnswerStore{};
   drillState = DrillState{};
   titleSaysTimeUp = false;
   startStamp = ClockStamp{};

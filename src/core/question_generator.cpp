@@ -27,18 +27,6 @@ int16_t PickOperand() {
   return operand;
 }
 
-// A kind by quarters of random(100); a disabled kind's quarter is picked again.
-Operation PickKind() {
-  for (;;) {
-    const int r = Random(100);
-    const Operation kind = r < 25   ? Operation::Addition
-                           : r < 50 ? Operation::Subtraction
-                           : r < 75 ? Operation::Multiplication
-                                    : Operation::Division;
-    if (settings.enabled[KindIndex(kind)]) return kind;
-  }
-}
-
 // Numbers of screen-range settings go through IntToText; only a product of
 // large hand-made operands needs more than 16 bits.
 std::string NumberText(int32_t number) {
@@ -46,7 +34,32 @@ std::string NumberText(int32_t number) {
   return std::to_string(number);
 }
 
+// A kind by quarters of random(100), in the kinds' order; a disabled kind's
+// quarter is picked again.
+constexpr int KindDraws = 100;
+static_assert(KindDraws % KindCount == 0, "every kind has an equal share of the draws");
+Operation PickKind() {
+  for (;;) {
+    const auto k = static_cast<std::size_t>(Random(KindDraws)) / (KindDraws / KindCount);
+    if (settings.enabled[k]) return Kinds[k].operation;
+  }
+}
+
+// "7 x 8 = ": the numbers shown with the kind's sign between them.
+std::string QuestionText(const DrillState& question) {
+  const ShownNumbers shown = NumbersShown(question);
+  return NumberText(shown.first) + " " + std::string(FactsOf(question.operation).sign) + " " +
+         NumberText(shown.second) + " = ";
+}
+
 }  // namespace
+
+// A division shows the product divided by the first operand.
+ShownNumbers NumbersShown(const DrillState& question) {
+  const int32_t a = question.operandA, b = question.operandB;
+  if (question.operation == Operation::Division) return {a * b, a};
+  return {a, b};
+}
 
 bool SettingsAllowAQuestion() {
   // Every operand drawn lies from 1 to maxNumber (1 when maxNumber is below 1).
@@ -63,25 +76,22 @@ void MakeQuestion() {
   const int32_t a = question.operandA, b = question.operandB;
   switch (question.operation) {
     case Operation::Addition:
-      question.questionText = NumberText(a) + " + " + NumberText(b) + " = ";
       question.expectedAnswer = a + b;
       break;
     case Operation::Subtraction:
       // The larger operand first, so the answer is never negative.
       if (question.operandB > question.operandA) std::swap(question.operandA, question.operandB);
-      question.questionText = NumberText(question.operandA) + " - " + NumberText(question.operandB) + " = ";
       question.expectedAnswer = question.operandA - question.operandB;
       break;
     case Operation::Multiplication:
-      question.questionText = NumberText(a) + " x " + NumberText(b) + " = ";
       question.expectedAnswer = a * b;
       break;
     case Operation::Division:
       // Always exact: the product divided by the first operand.
-      question.questionText = NumberText(a * b) + " / " + NumberText(a) + " = ";
       question.expectedAnswer = b;
       break;
   }
+  question.questionText = QuestionText(question);
   ++operationTally.posed[KindIndex(question.operation)];
   question.questionColour = static_cast<int16_t>(Random(QuestionColourCount));
 }

@@ -8,7 +8,13 @@
 Settings settings;
 
 namespace {
+// The usage count (two bytes), a flag per kind, then minimum, maximum,
+// minutes and sound (a byte each): a kind more or less would change the file.
 constexpr std::size_t SettingsFileBytes = 10;
+constexpr std::size_t UsageCountBytes = 2;
+constexpr std::size_t FieldBytesAfterTheKinds = 4;
+static_assert(UsageCountBytes + KindCount + FieldBytesAfterTheKinds == SettingsFileBytes,
+              "the settings file holds one flag byte per kind of question");
 
 uint8_t LowByte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 char FlagByte(bool flag) { return flag ? 1 : 0; }
@@ -58,4 +64,4 @@ bool AnyKindEnabled(const Settings& record) {
 
 void LoadSettings() { settings = DecodeSettings(ReadFileStart(SettingsFileName, SettingsFileBytes)); }
 
-void SaveSettings() { ReplaceFileWhole(SettingsFileName, EncodeSettings(settings)); }
+bool SaveSettings() { return ReplaceFileWhole(SettingsFileName, EncodeSettings(settings)); }

@@ -9,7 +9,7 @@
 
 struct Settings {
   uint16_t usageCount = 0;
-  std::array<bool, 4> enabled{};  // indexed by KindIndex
+  std::array<bool, KindCount> enabled{};  // indexed by KindIndex
   int16_t minNumber = 0;
   int16_t maxNumber = 0;
   int16_t durationMinutes = 0;
@@ -25,7 +25,8 @@ inline constexpr const char* SettingsFileName = "TALVEK.CFG";
 bool AnyKindEnabled(const Settings& record);
 
 void LoadSettings();
-void SaveSettings();
+// True when the file holds the record now; false leaves it as it was.
+bool SaveSettings();
 
 // The 10 bytes of the file, and the record they decode to (short and damaged
 // files included). Used by LoadSettings and SaveSettings.

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/text_capacity.h"
+#include "results/answers_log.h"
 #include "results/results_log.h"
 #include "screens/settings_screen.h"
 #include "screens/text_viewer.h"
@@ -119,12 +120,13 @@ void RunTalvek(const std::vector<std::string>& parameters) {
 
   ResetClockDisplay();
   operationTally = OperationTally{};
+  StartAnswerStore();
   MarkStart();
   // Before the window opens, so that it opens with the drill's title and no
   // change of it goes to the display server ahead of the first picture.
   ShowDrillTitle();
   OpenDrillScreen();
   Randomize();  // after the font load, before the first question
-  RunDrill();
-  CloseDrill();
+  const ClockStamp lastCheck = RunDrill();
+  CloseDrill(lastCheck);
 }

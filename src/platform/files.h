@@ -2,9 +2,10 @@
 // Files in the current directory (or at a path the caller chose).
 //
 // Unchecked operations serve the settings file, the results log and the
-// viewed files: their callers ignore the outcome, and a failure loses only
-// what that operation was to read or write. The results say whether it
-// worked, for the tests and for callers that skip a later step.
+// viewed files: their callers go on whatever the outcome, and a failure loses
+// only what that operation was to read or write. The results say whether it
+// worked, for the tests and for callers that skip a later step (a settings
+// change that was not saved is not logged as saved).
 //
 // Checked operations serve the font file: each step sets the I/O result,
 // which the caller tests at once (IOResult) and turns into a run-time error.
@@ -43,10 +44,11 @@ std::string ReadFileStart(std::string_view name, std::size_t maxBytes);
 // new file beside it, given the old one's owner, group and mode, flushed, and
 // renamed over it, so a failure or a stop in between leaves the old file
 // whole. Where no such new file can be made (the directory may not be
-// written, or the owner not given) but the old file may be written, the
-// bytes are written into it at its start, then it is cut to their length and
-// flushed: it is never emptied first, and a failed write puts back what it
-// covered. An existing file that may not be written is left as it is, even
+// written, the owner not given, or the disk has no block left for it) but the
+// old file may be written, the bytes are written into it at its start, then
+// it is cut to their length and flushed: it is never emptied first, and a
+// failed write puts back what it covered. True only when the file holds the
+// new bytes. An existing file that may not be written is left as it is, even
 // for root when it has no write bit. A new file of an earlier save that was
 // killed, left beside the file for a minute or more, is removed. Stops from
 // outside wait until the step is done.

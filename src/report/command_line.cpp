@@ -1,5 +1,9 @@
 #include "report/command_line.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "report/calendar_date.h"
@@ -21,6 +25,28 @@ bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, cons
   return true;
 }
 
+// "3", "2.5", "2.25": seconds to the hundredth, 0.5 to 60.
+std::optional<int> ParseSeconds(const std::string& text) {
+  int whole = 0, hundredths = 0, digits = 0, decimals = -1;
+  for (const char c : text) {
+    if (c == '.' && decimals < 0 && digits > 0) {
+      decimals = 0;
+    } else if (c >= '0' && c <= '9' && decimals < 0 && digits < 3) {
+      whole = whole * 10 + (c - '0');
+      ++digits;
+    } else if (c >= '0' && c <= '9' && decimals >= 0 && decimals < 2) {
+      hundredths += (c - '0') * (decimals == 0 ? 10 : 1);
+      ++decimals;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || decimals == 0) return std::nullopt;
+  const int total = whole * 100 + hundredths;
+  if (total < 50 || total > 6000) return std::nullopt;
+  return total;
+}
+
 bool Is(const std::string& argument, const std::string& name) {
   return argument == name || argument.compare(0, name.size() + 1, name + "=") == 0;
 }
@@ -36,6 +62,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, ReportOptions& 
     }
     if (optionsEnded || argument[0] != '-' || argument == "-") {
       options.directories.push_back(argument);
+      options.directoriesNamed = true;
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -60,25 +87,55 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, ReportOptions& 
         return false;
       }
       options.htmlFile = value;
+    } else if (Is(argument, "--fluent-seconds")) {
+      std::string value;
+      if (!OptionValue(arguments, i, "--fluent-seconds", value, error)) return false;
+      const std::optional<int> hundredths = ParseSeconds(value);
+      if (!hundredths) {
+        error = "--fluent-seconds takes seconds from 0.5 to 60, such as 3 or 2.5, not '" + value + "'";
+        return false;
+      }
+      options.fluentHundredths = *hundredths;
+    } else if (Is(argument, "--keep-answers")) {
+      std::string value;
+      if (!OptionValue(arguments, i, "--keep-answers", value, error)) return false;
+      if (value.empty()) {
+        error = "--keep-answers needs a directory";
+        return false;
+      }
+      options.keepAnswersDirectory = value;
     } else {
       error = "unknown option '" + argument + "'";
       return false;
     }
   }
   if (options.directories.empty()) options.directories.push_back(".");
+  if (options.keepAnswersDirectory && (options.directoriesNamed || options.htmlFile)) {
+    error = "--keep-answers makes the answers file and shows no report: name no other directory and no --html";
+    return false;
+  }
   return true;
 }
 
 std::string UsageText() {
-  return "Usage: talvek-report [--all] [--since YYYY-MM-DD] [--html FILE] [DIR...]\n"
+  return "Usage: talvek-report [--all] [--since YYYY-MM-DD] [--fluent-seconds N]\n"
+         "                     [--html FILE] [DIR...]\n"
+         "       talvek-report --keep-answers DIR\n"
          "Shows a child's progress in TALVEK from the results log RESULTS.TXT in each\n"
-         "DIR (the current directory when none is named); one directory is one child,\n"
-         "named by the directory. The log is only read.\n"
+         "DIR, and from ANSWERS.TXT beside it the facts recalled and what to practise\n"
+         "next. One directory is one child, named by the directory. With no DIR: the\n"
+         "current directory when it holds RESULTS.TXT, else every child of the family\n"
+         "launcher (~/.local/share/talvek); a DIR that is no directory is looked up\n"
+         "there as a child's name. The files are only read.\n"
          "\n"
          "  --all                 every day practised, not only the last 10\n"
          "  --since YYYY-MM-DD    only the drills from that day on\n"
+         "  --fluent-seconds N    a fact is recalled when answered right within N\n"
+         "                        seconds (0.5 to 60; 3 unless given)\n"
          "  --html FILE           write a page with charts to FILE ('-' for standard\n"
          "                        output) instead of the table in the terminal\n"
+         "  --keep-answers DIR    make DIR/ANSWERS.TXT, so that from the next drill on\n"
+         "                        talvek keeps every answer there\n"
          "  --help                this text\n"
          "  --version             the version\n"
          "\n"
@@ -86,22 +143,52 @@ std::string UsageText() {
          "2 bad usage.\n";
 }
 
+namespace {
+// The current directory as the shell names it (through the links it was
+// reached by), when PWD still names it; else as the system does.
+std::filesystem::path LogicalCurrentDirectory() {
+  std::error_code failure;
+  const char* pwd = std::getenv("PWD");
+  struct stat named {
+  }, here{};
+  if (pwd && pwd[0] == '/' && stat(pwd, &named) == 0 && stat(".", &here) == 0 && named.st_dev == here.st_dev &&
+      named.st_ino == here.st_ino)
+    return pwd;
+  return std::filesystem::current_path(failure);
+}
+}  // namespace
+
+std::string NameOfPlace(const std::string& place) {
+  namespace fs = std::filesystem;
+  fs::path path = fs::path(place).lexically_normal();
+  if (path.has_filename() && path.filename() != "." && path.filename() != "..") return path.filename().string();
+  if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) {
+    path = path.parent_path();  // "anna/" is anna
+    if (path.filename() != "." && path.filename() != "..") return path.filename().string();
+  }
+  fs::path full = path.is_absolute() ? path : (LogicalCurrentDirectory() / path).lexically_normal();
+  if (!full.has_filename()) full = full.parent_path();
+  const std::string name = full.filename().string();
+  return name.empty() ? full.string() : name;
+}
+
 ChildSource SourceOf(const std::string& directory) {
   namespace fs = std::filesystem;
   std::error_code failure;
   ChildSource source;
-  fs::path place = directory;
-  if (fs::is_regular_file(place, failure)) {
+  std::string place = directory;
+  if (fs::is_regular_file(fs::path(directory), failure)) {
     source.logPath = directory;
-    place = place.parent_path();
+    place = fs::path(directory).parent_path().string();
     if (place.empty()) place = ".";
   } else {
     source.logPath = directory == "."           ? "RESULTS.TXT"
                      : directory.ends_with('/') ? directory + "RESULTS.TXT"
                                                 : directory + "/RESULTS.TXT";
   }
-  const fs::path full = fs::weakly_canonical(fs::absolute(place, failure), failure);
-  source.name = full.filename().string();
-  if (source.name.empty()) source.name = failure ? directory : full.string();
+  source.answersPath = place == "."          ? "ANSWERS.TXT"
+                       : place.back() == '/' ? place + "ANSWERS.TXT"
+                                             : place + "/ANSWERS.TXT";
+  source.name = NameOfPlace(place);
   return source;
 }

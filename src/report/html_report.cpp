@@ -1,7 +1,9 @@
 #include "report/html_report.h"
 
 #include "report/calendar_date.h"
+#include "report/fact_page.h"
 #include "report/printable_text.h"
+#include "report/share_band.h"
 #include "report/svg_charts.h"
 #include "report/text_report.h"
 
@@ -31,11 +33,44 @@ td.fair { color: #8a6400; font-weight: 600; }
 td.poor { color: #b3211a; font-weight: 600; }
 td.bar { text-align: left; }
 td.bar svg { display: inline-block; vertical-align: middle; margin-right: 6px; }
+svg { max-width: 100%; height: auto; }
+svg text.cell { font-size: 10px; }
+figure { margin: 10px 0 18px; }
+figcaption { margin: 0 0 6px; }
+p.legend .key { display: inline-block; margin: 0 14px 4px 0; white-space: nowrap; }
+p.legend .key svg { display: inline-block; vertical-align: -2px; margin-right: 5px; }
+ul.practice { margin: 6px 0; padding-left: 20px; }
+/* A phone: the charts scale down with the page, the tables drop their
+   questions-a-minute columns and wrap their cells. */
+@media (max-width: 600px) {
+  body { padding: 8px 10px 24px; }
+  h1 { font-size: 21px; }
+  h2 { font-size: 19px; }
+  table { font-size: 12px; }
+  th, td { padding: 2px 4px; white-space: normal; }
+  td.bar svg { display: none; }
+  .rate { display: none; }
+}
+/* On paper: no heading left at a page's foot, no chart, grid or table cut. */
+@media print {
+  body { max-width: none; padding: 0; }
+  h2, h3, figcaption { break-after: avoid; page-break-after: avoid; }
+  figure, svg, table, tr, ul.trend, div.practice, p.legend { break-inside: avoid; page-break-inside: avoid; }
+  section { break-before: auto; }
+}
 )";
 
 std::string ShareClass(std::optional<int> percent) {
   if (!percent) return "";
-  return *percent >= 90 ? " class=\"good\"" : *percent >= 75 ? " class=\"fair\"" : " class=\"poor\"";
+  switch (BandOfShare(*percent)) {
+    case ShareBand::Good:
+      return " class=\"good\"";
+    case ShareBand::Fair:
+      return " class=\"fair\"";
+    case ShareBand::Poor:
+      break;
+  }
+  return " class=\"poor\"";
 }
 
 std::string Plural(uint64_t count, const char* one, const char* many) {
@@ -69,7 +104,10 @@ std::string Overview(const std::vector<ChildProgress>& children) {
     bool practised = false;
     for (const Figures& kind : week) practised = practised || kind.answered > 0;
     if (!practised) {
-      html += "<td class=\"bar\" colspan=\"" + std::to_string(kindColumns) + "\">no drill in the week</td></tr>\n";
+      html += "<td class=\"bar\" colspan=\"" + std::to_string(kindColumns) + "\">no drill in the week" +
+              (children[c].days.empty() ? std::string()
+                                        : "; last practised " + IsoDate(children[c].days.back().dayNumber)) +
+              "</td></tr>\n";
       continue;
     }
     for (std::size_t k = 0; k < KindCount; ++k) {
@@ -94,9 +132,10 @@ std::string DayTable(const ChildProgress& child, bool allDays) {
       "<th rowspan=\"2\">minutes</th>";
   for (std::size_t k = 0; k < KindCount; ++k)
     if (present[k]) html += "<th class=\"kind\" colspan=\"2\">" + std::string(KindNames[k]) + "</th>";
+  // (On a narrow screen the rate columns go, and the kind's heading spans its share alone.)
   html += "</tr><tr>";
   for (std::size_t k = 0; k < KindCount; ++k)
-    if (present[k]) html += "<th>right</th><th>a minute</th>";
+    if (present[k]) html += "<th>right</th><th class=\"rate\">a minute</th>";
   html += "</tr></thead><tbody>\n";
   const std::size_t shown = allDays ? child.days.size() : std::min(child.days.size(), TableDays);
   for (std::size_t i = 0; i < shown; ++i) {
@@ -106,26 +145,30 @@ std::string DayTable(const ChildProgress& child, bool allDays) {
     for (std::size_t k = 0; k < KindCount; ++k) {
       if (!present[k]) continue;
       if (!day.kinds[k].present) {
-        html += "<td></td><td></td>";
+        html += "<td></td><td class=\"rate\"></td>";
         continue;
       }
       const std::optional<int> percent = PercentRight(day.kinds[k].figures);
-      html += "<td" + ShareClass(percent) + ">" + PercentText(percent) + "</td><td>" +
+      html += "<td" + ShareClass(percent) + ">" + PercentText(percent) + "</td><td class=\"rate\">" +
               RateText(PerMinute(day.kinds[k].figures)) + "</td>";
     }
     html += "</tr>\n";
   }
   html += "</tbody></table>\n";
   if (shown < child.days.size())
-    html += "<p class=\"lead\">" + Plural(child.days.size() - shown, "earlier day", "earlier days") +
-            " not shown (talvek-report --all shows every day).</p>\n";
+    html +=
+        "<p class=\"lead\">" + Plural(child.days.size() - shown, "earlier day", "earlier days") + " not shown.</p>\n";
   return html;
 }
 
-std::string ChildSection(const ChildProgress& child, std::size_t index, bool named, const PageOptions& options) {
+std::string ChildSection(const ChildProgress& child, std::size_t index, bool named, const PageOptions& options,
+                         std::optional<int32_t> newestDay) {
   std::string html = "<section id=\"" + Anchor(index) + "\">";
   if (named) html += "<h2>" + HtmlText(child.name) + "</h2>";
   html += "\n";
+  // A child idle in the page's week (the one up to the newest day of all).
+  if (newestDay && !child.days.empty() && child.days.back().dayNumber < *newestDay - 6)
+    html += "<p class=\"lead idle\">last practised " + IsoDate(child.days.back().dayNumber) + "</p>\n";
   if (child.skippedLines > 0)
     html += "<p class=\"note\">" + Plural(child.skippedLines, "line", "lines") + " of " + HtmlText(child.logPath) +
             (child.skippedLines == 1 ? " was" : " were") + " not understood and left out (the first is line " +
@@ -151,6 +194,7 @@ std::string ChildSection(const ChildProgress& child, std::size_t index, bool nam
   html += "<h3>Days practised, coloured by the share of answers right</h3>\n" + CalendarSvg(child) + "\n";
   html += "<h3>Share of answers right, each day</h3>\n" + ShareChartSvg(child) + "\n";
   html += "<h3>Questions a minute, each day</h3>\n" + SpeedChartSvg(child) + "\n";
+  html += FactSection(child);
   html += std::string("<h3>") + (options.allDays ? "Every day" : "The last days") + "</h3>\n" +
           DayTable(child, options.allDays);
   return html + "</section>\n";
@@ -200,6 +244,8 @@ std::string HtmlReport(const std::vector<ChildProgress>& children, const PageOpt
       ". The share right is the questions answered right of the answers given; a question answered wrong "
       "is asked again until it is right.</p>\n";
   if (children.size() > 1) html += Overview(children);
-  for (std::size_t c = 0; c < children.size(); ++c) html += ChildSection(children[c], c, children.size() > 1, options);
+  const std::optional<int32_t> newestDay = NewestDay(children);
+  for (std::size_t c = 0; c < children.size(); ++c)
+    html += ChildSection(children[c], c, children.size() > 1, options, newestDay);
   return html + "</body>\n</html>\n";
 }

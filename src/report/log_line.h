@@ -16,9 +16,10 @@
 #include <cstdint>
 #include <string_view>
 
-inline constexpr std::size_t KindCount = 4;
+#include "core/question_kinds.h"
+
 // The kinds in the log's order, as the log labels them.
-inline constexpr std::array<std::string_view, KindCount> LogKindLabels{"add", "sub", "mul", "div"};
+inline constexpr std::array<std::string_view, KindCount> LogKindLabels = KindColumn(&QuestionKind::logLabel);
 
 enum class LogLineKind { Header, Blank, Parameter, Summary, NotUnderstood };
 

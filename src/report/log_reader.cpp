@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -18,6 +19,11 @@ void Skip(LogReading& reading) {
   if (progress.skippedLines++ == 0) progress.firstSkippedLine = reading.lineNumber;
 }
 
+void NoteSettingsRange(ChildProgress& progress, const LogLine& line) {
+  for (std::size_t k = 0; k < KindCount; ++k)
+    if (line.enabled[k]) progress.settingsRange[k] = OperandRange{std::max(line.minNumber, 1), line.maxNumber};
+}
+
 void TakeLine(LogReading& reading, std::string_view text) {
   ++reading.lineNumber;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -28,11 +34,16 @@ void TakeLine(LogReading& reading, std::string_view text) {
       return;
     case LogLineKind::Parameter:
       reading.lengthInForce = line.durationMinutes;
+      reading.kindsInForce = line.enabled;
+      NoteSettingsRange(*reading.progress, line);
       return;
-    case LogLineKind::Summary:
+    case LogLineKind::Summary: {
       if (reading.sinceDay && line.dayNumber < *reading.sinceDay) return;
-      AddDrill(*reading.progress, line.dayNumber, reading.lengthInForce, line.items);
+      bool kindsAsLogged = true;
+      for (std::size_t k = 0; k < KindCount; ++k) kindsAsLogged &= line.items[k].present == reading.kindsInForce[k];
+      AddDrill(*reading.progress, line.dayNumber, kindsAsLogged ? reading.lengthInForce : std::nullopt, line.items);
       return;
+    }
     case LogLineKind::NotUnderstood:
       Skip(reading);
       return;

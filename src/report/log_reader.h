@@ -2,9 +2,12 @@
 // Reads RESULTS.TXT as a stream, never writing it: its bytes are split into
 // lines (CR LF, or a bare LF from an editor), each line is parsed, and every
 // drill is added to its day's record with the drill length of the parameter
-// line before it. A line not understood (a hand-edited one, binary bytes, a
+// line before it, when that line's kinds are the drill's (a drill of other
+// kinds ran with settings no parameter line records, so its minutes are not
+// known). A line not understood (a hand-edited one, binary bytes, a
 // line longer than any talvek writes, a last line without its line end: a
 // cut one) is skipped and counted. Memory stays bounded by the days.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,7 +19,8 @@ struct LogReading {
   ChildProgress* progress = nullptr;
   std::optional<int32_t> sinceDay;  // drills before it are left out
   // Reading state.
-  std::optional<int> lengthInForce;  // the last parameter line's minutes
+  std::optional<int> lengthInForce;    // the last parameter line's minutes
+  std::array<bool, 4> kindsInForce{};  // and its kinds
   uint64_t lineNumber = 0;
   std::string partial;  // the start of a line that the bytes so far have not ended
   bool overlong = false;

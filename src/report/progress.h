@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "report/answers_reader.h"
 #include "report/log_line.h"
 
 // "addition", "subtraction", "multiplication", "division".
-inline constexpr std::array<std::string_view, KindCount> KindNames{"addition", "subtraction", "multiplication",
-                                                                   "division"};
+inline constexpr std::array<std::string_view, KindCount> KindNames = KindColumn(&QuestionKind::name);
 
 // Questions posed and answers given for one kind, and of them the part that
 // a drill length is known for. A drill's minutes are shared among its kinds
@@ -46,12 +46,19 @@ struct KindDay {
 struct DayRecord {
   int32_t dayNumber = 0;
   uint32_t drills = 0;
-  uint32_t untimedDrills = 0;  // drills with no parameter line before them
+  uint32_t untimedDrills = 0;  // drills with no parameter line of their kinds before them
   uint64_t minutes = 0;        // the lengths of the other drills, added up
   std::array<KindDay, KindCount> kinds{};
 
   // All kinds together.
   Figures Total() const;
+};
+
+// The operands of a parameter line: minimum (at least 1, as the question
+// generator draws) to maximum; 0 to 0 when no parameter line enabled the kind.
+struct OperandRange {
+  int lowest = 0;
+  int highest = 0;
 };
 
 struct ChildProgress {
@@ -67,6 +74,10 @@ struct ChildProgress {
   // day is appended and OrderDays sorts them once, so such a log costs no
   // more than one in order. Empty while the days are in order.
   std::unordered_map<int32_t, std::size_t> dayIndex;
+  // Each kind's range in the last parameter line that enabled it.
+  std::array<OperandRange, KindCount> settingsRange{};
+  // Every answer, from ANSWERS.TXT beside the log when there is one.
+  ChildAnswers answers;
 };
 
 // Adds one drill summary line's items to its day; the drill's length is the

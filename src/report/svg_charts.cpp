@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/calendar_date.h"
+#include "report/share_band.h"
 #include "report/text_report.h"
 
 namespace {
@@ -185,10 +186,10 @@ std::string LineChart(const ChildProgress& child, const std::vector<Series>& ser
     svg += Text(ChartLeft - 6, y + 4, NumberShown(tick) + unit, "end", " class=\"tick\"");
   }
   if (shareGuides) {
-    svg += Line(ChartLeft, crisp(Y(90, top)), ChartLeft + PlotWidth, crisp(Y(90, top)), std::string(GoodColour),
-                " stroke-dasharray=\"4 4\"");
-    svg += Line(ChartLeft, crisp(Y(75, top)), ChartLeft + PlotWidth, crisp(Y(75, top)), std::string(FairColour),
-                " stroke-dasharray=\"4 4\"");
+    svg += Line(ChartLeft, crisp(Y(GoodShareFrom, top)), ChartLeft + PlotWidth, crisp(Y(GoodShareFrom, top)),
+                std::string(GoodColour), " stroke-dasharray=\"4 4\"");
+    svg += Line(ChartLeft, crisp(Y(FairShareFrom, top)), ChartLeft + PlotWidth, crisp(Y(FairShareFrom, top)),
+                std::string(FairColour), " stroke-dasharray=\"4 4\"");
   }
   const std::string axisColour = "#707378";
   // The axes just outside the plot area, a whole pixel each.
@@ -263,7 +264,15 @@ std::vector<Series> SeriesOf(const ChildProgress& child, bool shares) {
 }  // namespace
 
 std::string_view ShareColourOf(int percent) {
-  return percent >= 90 ? GoodColour : percent >= 75 ? FairColour : PoorColour;
+  switch (BandOfShare(percent)) {
+    case ShareBand::Good:
+      return GoodColour;
+    case ShareBand::Fair:
+      return FairColour;
+    case ShareBand::Poor:
+      break;
+  }
+  return PoorColour;
 }
 
 std::string CalendarSvg(const ChildProgress& child) {
@@ -343,15 +352,15 @@ std::string CalendarSvg(const ChildProgress& child) {
     }
   }
   // The legend.
-  const std::pair<std::string_view, const char*> keys[4] = {{GoodColour, "90 % right or more"},
-                                                            {FairColour, "75 % to 89 %"},
-                                                            {PoorColour, "below 75 %"},
+  const std::pair<std::string_view, std::string> keys[4] = {{GoodColour, ShareBandLegend(ShareBand::Good)},
+                                                            {FairColour, ShareBandLegend(ShareBand::Fair)},
+                                                            {PoorColour, ShareBandLegend(ShareBand::Poor)},
                                                             {NoDrillColour, "no drill"}};
   double x = CalendarLeft;
   for (const auto& [colour, text] : keys) {
     svg += Rect(x, legendTop + 4, 10, 10, colour, " rx=\"2\"");
     svg += Text(x + 15, legendTop + 13, text, "start", " class=\"tick\"");
-    x += 30 + 7.0 * static_cast<double>(std::string_view(text).size());
+    x += 30 + 7.0 * static_cast<double>(text.size());
   }
   if (leftOut > 0)
     svg += Text(CalendarLeft, legendTop + 32,

@@ -5,6 +5,7 @@
 
 #include "report/calendar_date.h"
 #include "report/printable_text.h"
+#include "report/share_band.h"
 
 namespace {
 
@@ -27,9 +28,15 @@ void TrimRight(std::string& line) {
 }
 
 const char* ShareColour(int percent) {
-  if (percent >= 90) return "\x1b[32m";  // green
-  if (percent >= 75) return "\x1b[33m";  // yellow
-  return "\x1b[31m";                     // red
+  switch (BandOfShare(percent)) {
+    case ShareBand::Good:
+      return "\x1b[32m";  // green
+    case ShareBand::Fair:
+      return "\x1b[33m";  // yellow
+    case ShareBand::Poor:
+      break;
+  }
+  return "\x1b[31m";  // red
 }
 
 // The text, padded to width on the left, in the share's colour.
@@ -103,19 +110,28 @@ std::string TrendWords(const KindTrend& trend, int32_t newestDay) {
 std::string TextReport(const ChildProgress& child, const TextStyle& style, bool allDays) {
   std::string report;
   const std::string name = PrintableText(child.name, style.unicode);
-  report += style.colour ? std::string(Bold) + name + Reset : name;
-  if (child.days.empty()) return report + ": no drills\n";
-  report += ": " + Plural(child.days.size(), "day", "days") + " practised from " +
-            IsoDate(child.days.front().dayNumber) + " to " + IsoDate(child.days.back().dayNumber) + ", " +
-            Plural(child.drills, "drill", "drills") + "\n\n";
+  const std::string shownName = style.colour ? std::string(Bold) + name + Reset : name;
+  if (child.days.empty()) return Wrapped(shownName + ": no drills", style.columns, 2);
+  report += Wrapped(shownName + ": " + Plural(child.days.size(), "day", "days") + " practised from " +
+                        IsoDate(child.days.front().dayNumber) + " to " + IsoDate(child.days.back().dayNumber) + ", " +
+                        Plural(child.drills, "drill", "drills"),
+                    style.columns, 2) +
+            "\n";
 
   const std::array<bool, KindCount> present = KindsPresent(child.days);
-  std::string names(23, ' ');
-  std::string units = "date        drills  min";
+  std::size_t kinds = 0;
+  for (const bool kind : present) kinds += kind ? 1 : 0;
+  // What a narrower terminal leaves out: the questions a minute first, then
+  // the drills and minutes of each day; the date and the shares stay.
+  const bool rates = 23 + 14 * kinds <= style.columns;
+  const bool dayColumns = rates || 23 + 7 * kinds <= style.columns;
+  const std::size_t cellWidth = rates ? CellWidth : 7;
+  std::string names(dayColumns ? 23 : 10, ' ');
+  std::string units = dayColumns ? "date        drills  min" : "date      ";
   for (std::size_t k = 0; k < KindCount; ++k) {
     if (!present[k]) continue;
-    names += Centred(KindNames[k], CellWidth);
-    units += "  right   /min";
+    names += rates ? Centred(KindNames[k], CellWidth) : "  " + std::string(KindNames[k].substr(0, 5));
+    units += rates ? "  right   /min" : "  right";
   }
   TrimRight(names);
   report += names + "\n" + units + "\n";
@@ -123,32 +139,39 @@ std::string TextReport(const ChildProgress& child, const TextStyle& style, bool 
   const std::size_t shown = allDays ? child.days.size() : std::min(child.days.size(), TableDays);
   for (std::size_t i = 0; i < shown; ++i) {
     const DayRecord& day = child.days[child.days.size() - 1 - i];
-    std::string row = IsoDate(day.dayNumber) + "  " + RightAligned(std::to_string(day.drills), 6) + "  " +
-                      RightAligned(day.untimedDrills == day.drills ? "-" : std::to_string(day.minutes), 3);
+    std::string row = IsoDate(day.dayNumber);
+    if (dayColumns)
+      row += "  " + RightAligned(std::to_string(day.drills), 6) + "  " +
+             RightAligned(day.untimedDrills == day.drills ? "-" : std::to_string(day.minutes), 3);
     for (std::size_t k = 0; k < KindCount; ++k) {
       if (!present[k]) continue;
       if (!day.kinds[k].present) {
-        row += std::string(CellWidth, ' ');
+        row += std::string(cellWidth, ' ');
         continue;
       }
       const Figures& figures = day.kinds[k].figures;
-      row += "  " + ShareCell(PercentRight(figures), 5, style) + "  " + RightAligned(RateText(PerMinute(figures)), 5);
+      row += "  " + ShareCell(PercentRight(figures), 5, style);
+      if (rates) row += "  " + RightAligned(RateText(PerMinute(figures)), 5);
     }
     TrimRight(row);
     report += row + "\n";
   }
   if (shown < child.days.size())
-    report += "(" + Plural(child.days.size() - shown, "earlier day", "earlier days") + "; --all shows every day)\n";
+    report +=
+        Wrapped("(" + Plural(child.days.size() - shown, "earlier day", "earlier days") + "; --all shows every day)",
+                style.columns, 1);
 
-  report += "\nThe last " + std::to_string(TrendDays) + " days of each kind against the " + std::to_string(TrendDays) +
-            " before";
-  report += style.unicode ? " (a block a day: \u2581 50 % right or less, \u2588 100 %):\n" : ":\n";
+  std::string heading = "The last " + std::to_string(TrendDays) + " days of each kind against the " +
+                        std::to_string(TrendDays) + " before";
+  heading += style.unicode ? " (a block a day: \u2581 50 % right or less, \u2588 100 %):" : ":";
+  report += "\n" + Wrapped(heading, style.columns, 0);
   for (std::size_t k = 0; k < KindCount; ++k) {
     if (!present[k]) continue;
     const KindTrend trend = TrendOf(child, k);
-    report += "  ";
-    if (style.unicode) report += Sparkline(trend.percents, style) + "  ";
-    report += std::string(KindNames[k]) + ": " + TrendWords(trend, child.days.back().dayNumber) + "\n";
+    std::string line = "  ";
+    if (style.unicode) line += Sparkline(trend.percents, style) + "  ";
+    line += std::string(KindNames[k]) + ": " + TrendWords(trend, child.days.back().dayNumber);
+    report += Wrapped(line, style.columns, 4);
   }
   return report;
 }

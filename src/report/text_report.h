@@ -9,10 +9,14 @@
 #include <string_view>
 
 #include "report/progress.h"
+#include "report/text_layout.h"
 
 struct TextStyle {
   bool unicode = false;
   bool colour = false;
+  // The terminal's width: prose is wrapped to it, and the table drops its
+  // questions-a-minute columns, then its drills and minutes, to fit it.
+  std::size_t columns = DefaultColumns;
 };
 
 // The days the table shows unless every day is asked for.

@@ -15,8 +15,7 @@ constexpr const char* HeaderLine = "Results for TALVEK";
 constexpr int SummaryColour = 14;  // yellow
 constexpr int NormalColour = 7;    // light grey
 
-constexpr std::array<const char*, 4> ParameterLabels{" add", " sub", " mul", " div"};
-constexpr std::array<const char*, 4> SummaryLabels{" add:(", " sub:(", " mul:(", " div:("};
+std::string LogLabel(std::size_t kind) { return std::string(Kinds[kind].logLabel); }
 }  // namespace
 
 std::string DatePrefix(const ClockStamp& stamp) {
@@ -29,7 +28,7 @@ std::string DatePrefix(const ClockStamp& stamp) {
 std::string ParameterLine(const ClockStamp& date, const Settings& record) {
   std::string line = DatePrefix(date) + "  Quest (";
   for (const Operation kind : AllOperations)
-    if (record.enabled[KindIndex(kind)]) line += ParameterLabels[KindIndex(kind)];
+    if (record.enabled[KindIndex(kind)]) line += " " + LogLabel(KindIndex(kind));
   line += " )   min: " + IntToText(record.minNumber);
   line += "  max: " + IntToText(record.maxNumber);
   line += "  dur: " + IntToText(record.durationMinutes);
@@ -46,7 +45,7 @@ std::string SummaryLine(const ClockStamp& date, const Settings& record, const Op
     const std::size_t k = KindIndex(kind);
     if (!record.enabled[k]) continue;
     const auto answers = static_cast<int16_t>(tally.right[k] + tally.wrong[k]);
-    line += SummaryLabels[k] + IntToText(tally.posed[k]) + "/" + IntToText(answers) + ")";
+    line += " " + LogLabel(k) + ":(" + IntToText(tally.posed[k]) + "/" + IntToText(answers) + ")";
   }
   return line;
 }
@@ -65,9 +64,8 @@ void AppendParameterLine() {
   AppendWhole(ResultsFileName, ParameterLine(currentStamp, settings) + LineEnd);
 }
 
-// The date is the one the drill's last time check left in currentStamp.
-void AppendDrillSummary() {
-  const std::string line = SummaryLine(currentStamp, settings, operationTally);
+void AppendDrillSummary(const ClockStamp& date) {
+  const std::string line = SummaryLine(date, settings, operationTally);
   AppendWhole(ResultsFileName, line + LineEnd);
   WriteLine();
   TextColor(SummaryColour);

@@ -11,9 +11,9 @@ inline constexpr const char* ResultsFileName = "RESULTS.TXT";
 
 void EnsureResultsLog();
 void AppendParameterLine();
-// Appends the drill's summary line to the log, then shows it on the console
-// in yellow on a new line, and sets the text colour back to 7.
-void AppendDrillSummary();
+// Appends the drill's summary line, of that date, to the log, then shows it
+// on the console in yellow on a new line, and sets the text colour back to 7.
+void AppendDrillSummary(const ClockStamp& date);
 
 // The lines themselves, without their line end.
 std::string DatePrefix(const ClockStamp& stamp);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 4> KindNames{"addition", "subtraction", "multiplication", "division"};
-
 const char* YesNoText(bool flag) { return flag ? "Y" : "N"; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -30,7 +28,7 @@ void WriteSummary() {
   WriteLine();
   for (const Operation kind : AllOperations) {
     const std::size_t k = KindIndex(kind);
-    WriteLine(std::string("Create ") + KindNames[k] + " questions: " + YesNoText(settings.enabled[k]));
+    WriteLine("Create " + std::string(Kinds[k].name) + " questions: " + YesNoText(settings.enabled[k]));
   }
   WriteLine("minimum number used to generate questions: " + IntToText(settings.minNumber));
   WriteLine("maximum number used to generate questions: " + IntToText(settings.maxNumber));
@@ -51,7 +49,7 @@ bool AskYesNo(std::string_view prompt) {
 void EditSettings() {
   for (const Operation kind : AllOperations) {
     const std::size_t k = KindIndex(kind);
-    settings.enabled[k] = AskYesNo(std::string("Create ") + KindNames[k] + " questions y/n: ");
+    settings.enabled[k] = AskYesNo("Create " + std::string(Kinds[k].name) + " questions y/n: ");
   }
   Write("minimum number used to generate questions (1-10): ");
   settings.minNumber = ReadNumberInRange(1, 10);
@@ -132,10 +130,10 @@ void RunSettingsScreen() {
   }
   if (settingsChanged) {
     // One step: a stop from outside cannot leave the settings saved without
-    // their parameter line.
+    // their parameter line. A change the file does not hold (a full disk, a
+    // read-only file) is not logged as saved; the drill still runs with it.
     HoldStops();
-    SaveSettings();
-    AppendParameterLine();
+    if (SaveSettings()) AppendParameterLine();
     ReleaseStops();
   }
   WriteLine();

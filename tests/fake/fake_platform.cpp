@@ -170,6 +170,7 @@ bool WaitForKey(int timeout_ms) {
 
 void Sound(int tone_hz) { fake().sounds.push_back(SoundEvent{SoundEvent::Tone, tone_hz}); }
 void NoSound() { fake().sounds.push_back(SoundEvent{SoundEvent::Off, 0}); }
+void ReadySpeaker() { fake().speakerReadied_ms.push_back(fake().nowMs); }
 namespace {
 void StopComes() {
   if (!fake().stopsHeld) ExitProgram(ExitInterruptBase + fake().stopSignal);

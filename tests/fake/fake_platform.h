@@ -63,6 +63,8 @@ struct FakePlatform {
   int textColour = 7;
 
   std::vector<SoundEvent> sounds;
+  // The clock times at which the speaker was got ready for a tone to come.
+  std::vector<int64_t> speakerReadied_ms;
 
   // A stop from outside (its signal number) that comes at the start of the
   // pause of that index (0: the run's first Delay), or as soon as a step

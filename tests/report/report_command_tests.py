@@ -49,9 +49,9 @@ def run_piped(program, arguments, cwd, env=None):
 
 
 def run_in_terminal(program, arguments, cwd, env):
-    """Standard output is a pseudo-terminal of 100 x 40 that passes bytes as
+    """Standard output is a pseudo-terminal of 80 x 40 that passes bytes as
     they are (no CR added to LF), so what is read is what the program wrote."""
-    terminal = Terminal([program] + arguments, cwd, env=env, inherit_env=False, columns=100, rows=40,
+    terminal = Terminal([program] + arguments, cwd, env=env, inherit_env=False, columns=80, rows=40,
                         output_processing=False, stderr=subprocess.PIPE)
     try:
         code = terminal.finish(PATIENCE_S)
@@ -205,7 +205,7 @@ class TheCommand(unittest.TestCase):
         program, work = self.program, self.work
         code, out, err = run_piped(program, ["--help"], work)
         self.assertEqual(code, 0, "exit code of --help")
-        self.assertTrue(out.startswith(b"Usage: talvek-report [--all] [--since YYYY-MM-DD] [--html FILE] [DIR...]\n"), "usage")
+        self.assertTrue(out.startswith(b"Usage: talvek-report [--all] [--since YYYY-MM-DD] [--fluent-seconds N]\n"), "usage")
         self.assertTrue(all(len(line) <= 80 for line in out.split(b"\n")), "help lines fit 80 columns")
         self.assertEqual(err, "", "standard error of --help")
         code, out, err = run_piped(program, ["--version"], work)

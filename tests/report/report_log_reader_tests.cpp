@@ -96,6 +96,28 @@ TEST(ReportLogReader, ADrillBeforeAnyParameterLineHasNoKnownLength) {
   EXPECT_EQ(ben.skippedLines, 0u);
 }
 
+// A drill whose kinds are not those of the parameter line before it ran with
+// settings that no line records (a change that was never saved, or a line of
+// an older talvek that said so when it was not): its minutes are not known,
+// and the next drill of the line's own kinds takes its length again.
+TEST(ReportLogReader, ADrillOfOtherKindsThanTheLastParameterLineHasNoKnownLength) {
+  const std::string log =
+      "Results for TALVEK\r\n\r\n"
+      " 2027  1  4  Quest ( add )   min: 1  max: 10  dur: 5  sound: on\r\n"
+      " 2027  1  4      add:(10/10) mul:(8/9)\r\n"
+      " 2027  1  5      add:(12/13)\r\n";
+  ChildProgress child;
+  LogReading reading;
+  reading.progress = &child;
+  ReadLogBytes(reading, log.data(), log.size());
+  FinishLogReading(reading);
+  ASSERT_EQ(child.days.size(), 2u);
+  EXPECT_EQ(child.days[0].untimedDrills, 1u);
+  EXPECT_EQ(child.days[0].minutes, 0u);
+  EXPECT_EQ(child.days[1].untimedDrills, 0u);
+  EXPECT_EQ(child.days[1].minutes, 5u);
+}
+
 TEST(ReportLogReader, SinceLeavesOutTheDrillsBeforeItButNotTheLengthInForce) {
   const ChildProgress anna = FixtureChild("anna", Day(2026, 12, 29));
   ASSERT_EQ(anna.days.size(), 10u);

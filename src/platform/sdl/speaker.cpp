@@ -1,10 +1,13 @@
-// The speaker: a square wave through the sound device, opened at a tone and
-// closed again from the main thread's waits after a second of silence
-// (device_closing.h). Each change of tone is stamped with the time it was
-// asked for and placed at that point inside the next block of samples, so a
-// tone lasts as long as the pause that held it, whatever the block size; the
-// wave's phase runs on across changes, so notes follow each other with no gap
-// or click.
+// The speaker: a square wave through the sound device, opened at a tone or
+// when one may come soon (ReadySpeaker), and closed again from the main
+// thread's waits after a second of silence (device_closing.h). Each change of
+// tone is stamped with the time it was asked for and placed at that point
+// inside the next block of samples, so a tone lasts as long as the pause that
+// held it, whatever the block size; a tone after silence is placed at the
+// start of the next block, and what follows it as much earlier, so it is
+// heard as soon as the device can play it (tone_placement.h). The wave's
+// phase runs on across changes, so notes follow each other with no gap or
+// click.
 #include "platform/sdl/speaker.h"
 
 #include <algorithm>
@@ -44,6 +47,7 @@ struct Speaker {
   bool unavailable = false;  // no sound device: tones are silent, and no new attempt is made
   int requested_hz = 0;      // the tone last asked for
   uint64_t lastChange_ticks = 0;
+  uint64_t readied_ticks = 0;  // the last ReadySpeaker: the silence is counted from it too
 
   std::mutex mutex;  // guards changes
   std::vector<ToneChange> changes;
@@ -53,6 +57,8 @@ struct Speaker {
   int playing_hz = 0;
   double phase = 0;  // 0 to 1 within one period
   uint64_t lastBlock_ticks = 0;
+  uint64_t lead_ticks = 0;        // how much earlier than asked the changes are placed
+  bool silentBlockBefore = true;  // the last block was silence throughout (or none was made yet)
 };
 
 Speaker speaker;
@@ -91,12 +97,19 @@ void MakeBlock(void*, Uint8* stream, int length_bytes) {
   const int count = length_bytes / static_cast<int>(sizeof(int16_t));
   int made = 0;
   for (int i = 0; i < changeCount; ++i) {
-    const int at = tone_placement::SampleOfChange(changes[i].at_ticks, block, count, made);
+    const ToneChange& change = changes[i];
+    // Only a tone after a whole block of silence starts earlier: a shorter
+    // silence keeps its length.
+    if (i == 0 && speaker.silentBlockBefore && speaker.playing_hz == 0 && change.tone_hz > 0)
+      speaker.lead_ticks = tone_placement::LeadOfStart(change.at_ticks, block);
+    const uint64_t placedAt_ticks = change.at_ticks - std::min(speaker.lead_ticks, change.at_ticks);
+    const int at = tone_placement::SampleOfChange(placedAt_ticks, block, count, made);
     FillWave(samples + made, at - made);
     made = at;
-    speaker.playing_hz = changes[i].tone_hz;
+    speaker.playing_hz = change.tone_hz;
   }
   FillWave(samples + made, count - made);
+  speaker.silentBlockBefore = speaker.playing_hz == 0 && changeCount == 0;
   speaker.heardUpTo_ticks.store(now);
 }
 
@@ -136,6 +149,8 @@ bool OpenSpeaker() {
   // The sound thread is not running: what it keeps starts afresh.
   speaker.lastBlock_ticks = 0;
   speaker.playing_hz = 0;
+  speaker.lead_ticks = 0;
+  speaker.silentBlockBefore = true;
   speaker.heardUpTo_ticks.store(0);
   if (!WithErrorStreamSilenced(OpenSoundDevice)) {
     speaker.unavailable = !speaker.everOpened;
@@ -168,8 +183,9 @@ void ChangeTone(int tone_hz) {
 bool SilentAndOpen() { return speaker.device && speaker.requested_hz == 0; }
 
 device_closing::Verdict JudgeClosing(uint64_t now_ticks) {
-  return device_closing::Judge(
-      {speaker.lastChange_ticks, speaker.heardUpTo_ticks.load(), SDL_GetPerformanceFrequency()}, now_ticks);
+  const uint64_t silentSince_ticks = std::max(speaker.lastChange_ticks, speaker.readied_ticks);
+  return device_closing::Judge({silentSince_ticks, speaker.heardUpTo_ticks.load(), SDL_GetPerformanceFrequency()},
+                               now_ticks);
 }
 
 }  // namespace
@@ -184,6 +200,12 @@ void Sound(int tone_hz) {
 
 void NoSound() {
   if (speaker.device && speaker.requested_hz != 0) ChangeTone(0);
+}
+
+// Opening a sound device takes time, a sound server's more than a block's:
+// opened ahead, it plays the tone asked for next with its next block.
+void ReadySpeaker() {
+  if (OpenSpeaker()) speaker.readied_ticks = SDL_GetPerformanceCounter();
 }
 
 int SpeakerWantsServingIn_ms() {

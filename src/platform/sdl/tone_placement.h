@@ -38,4 +38,16 @@ constexpr int SampleOfChange(uint64_t at_ticks, BlockTime block, int sampleCount
                     sampleCount);
 }
 
+// How much earlier than asked a tone that follows silence is placed, so that
+// it starts with the block (as soon as the device can play it) instead of one
+// block's time after it was asked for: the time from the block's start to the
+// change, none for a change from before the block. The changes after it, up
+// to the next silence, are placed as much earlier, so the tone still lasts as
+// long as the pause that held it, unless its end is asked for after its place
+// has been played (the end then comes with the next block: at most a block
+// longer, never shorter).
+constexpr uint64_t LeadOfStart(uint64_t at_ticks, BlockTime block) {
+  return at_ticks > block.start_ticks ? at_ticks - block.start_ticks : 0;
+}
+
 }  // namespace tone_placement

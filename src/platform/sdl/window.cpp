@@ -1,5 +1,5 @@
 // The drill window: shows the indexed screen through the window's own surface
-// (scaled here, so no GPU stack is ever loaded), turns key presses and the
+// (scaled here on the processor, so no GPU stack is ever loaded), turns key presses and the
 // text the layout types into the PC's codes, and treats the window being
 // closed as a stop from outside.
 #include "platform/sdl/window.h"
@@ -77,7 +77,9 @@ struct DrillWindow {
   std::array<uint64_t, ScreenHeight> shownRows{};  // each row's fingerprint
   uint32_t shownColours[16] = {};
   int shownWidth = 0, shownHeight = 0;
-  // Where the picture is drawn when the window surface is not 32 bits a pixel.
+  scaling::Scaler scaler;  // for the surface's size
+  // Where the picture is drawn when the window surface is not 32 bits a pixel
+  // of byte-wide colours.
   SDL_Surface* conversion = nullptr;
   const void* pagesBroughtIn = nullptr;  // the pixels of the surface last drawn whole
 };
@@ -100,8 +102,15 @@ std::string WhyNot(const char* unsaid) {
   return std::string("No window could be opened: ") + (error && *error ? error : unsaid);
 }
 
+// The picture is blended byte by byte, so it is drawn straight into the
+// window surface only when each of its colours is a whole byte of a 32-bit pixel.
+bool ByteChannels(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+         format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
+}
+
 SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
-  if (windowSurface->format->BytesPerPixel == 4) return windowSurface;
+  if (ByteChannels(*windowSurface->format)) return windowSurface;
   if (drill.conversion && (drill.conversion->w != windowSurface->w || drill.conversion->h != windowSurface->h)) {
     SDL_FreeSurface(drill.conversion);
     drill.conversion = nullptr;
@@ -180,14 +189,16 @@ void Present() {
     while (!rowDiffers(lastRow)) --lastRow;
   }
 
+  scaling::Scaler& scaler = drill.scaler;
+  if (scaler.surfaceWidth != surface->w || scaler.surfaceHeight != surface->h)
+    scaler = scaling::ScalerFor(surface->w, surface->h);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const scaling::PixelTarget target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
-  const scaling::Placement place = scaling::PlaceScreen(surface->w, surface->h);
   if (whole) {
     BringInPages(surface);
-    scaling::FillBars(target, place, SDL_MapRGB(surface->format, 0, 0, 0));
+    scaling::FillBars(target, scaler, SDL_MapRGB(surface->format, 0, 0, 0));
   }
-  scaling::DrawScreenRows(screen.pixels.data(), colours, target, place, firstRow, lastRow);
+  scaling::DrawScreenRows(screen.pixels.data(), colours, target, scaler, firstRow, lastRow);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
   if (whole) {
@@ -195,7 +206,7 @@ void Present() {
     SDL_UpdateWindowSurface(drill.window);
     takeFingerprints();
   } else {
-    const scaling::RowSpan surfaceRows = scaling::SurfaceRowsOf(place, surface->h, firstRow, lastRow);
+    const scaling::RowSpan surfaceRows = scaling::SurfaceRowsOf(scaler, firstRow, lastRow);
     SDL_Rect band{0, surfaceRows.first, surface->w, surfaceRows.count};
     if (surface != windowSurface) SDL_BlitSurface(surface, &band, windowSurface, &band);
     if (surfaceRows.count > 0) SDL_UpdateWindowSurfaceRects(drill.window, &band, 1);

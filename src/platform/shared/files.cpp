@@ -1,10 +1,11 @@
 // Files on a POSIX system. The writers never leave a file half-written: a
 // replace writes a new file beside the old one and renames it over (or, where
-// nothing may be made beside it, writes into it without emptying it first), a
-// create removes what it made when it fails, an append takes its own partial
-// line off again. The stops from outside (Ctrl+C, a closed terminal, a kill)
-// are held back while a writer runs, so a stop falls before or after it,
-// never inside; no open waits, so holding them never holds the program.
+// nothing may be made beside it or the disk has no block left for it, writes
+// into the old file without emptying it first), a create removes what it made
+// when it fails, an append takes its own partial line off again. The stops
+// from outside (Ctrl+C, a closed terminal, a kill) are held back while a
+// writer runs, so a stop falls before or after it, never inside; no open
+// waits, so holding them never holds the program.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -296,7 +297,8 @@ bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     const bool directoryRefused = errno == EACCES || errno == EPERM || errno == EROFS;
-    return done(old >= 0 && directoryRefused && WriteIntoFile(old, bytes, status, readable));
+    const bool diskFull = errno == ENOSPC || errno == EDQUOT;
+    return done(old >= 0 && (directoryRefused || diskFull) && WriteIntoFile(old, bytes, status, readable));
   }
   // The old file's owner and group (root's save leaves a child's file in the
   // child's hands), then its mode, which a change of owner may have cut.
@@ -313,10 +315,13 @@ bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
   }
   const mode_t mode = old >= 0 ? status.st_mode & 07777 : NewFileMode();
   const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool diskFull = !written && (errno == ENOSPC || errno == EDQUOT);
   const bool closed = CloseChecked(fd);
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
-    return done(false);
+    // A full disk has no block for the new file, but the old file's own
+    // blocks still take as many bytes as they hold.
+    return done(diskFull && old >= 0 && WriteIntoFile(old, bytes, status, readable));
   }
   SyncDirectory(DirectoryOf(path));
   return done(true);

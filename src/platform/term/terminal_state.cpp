@@ -7,8 +7,6 @@
 // and a saved mode, so a signal handler may call it.
 #include "platform/term/terminal_state.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -23,6 +21,7 @@
 
 #include "platform/console.h"
 #include "platform/term/terminal.h"
+#include "platform/term/terminal_environment.h"
 
 namespace {
 
@@ -91,13 +90,21 @@ bool SignalIgnoredOrHeld(int signal_number) {
 
 // Waits until the program is the terminal's foreground job. A background job
 // that asks for the terminal is stopped by the system (SIGTTOU) until the
-// shell brings it back, and the request then changes nothing. False when the
-// program cannot wait so: SIGTTOU ignored or held (the request would take the
-// terminal), or no shell is left to bring it back (an orphaned job).
-bool WaitUntilForeground() {
+// shell brings it back, and the request then changes nothing. While it is
+// stopped so, the stops from outside come in (the signal mask of the wait,
+// stopsLetIn): a kill of the stopped job (SIGTERM, then SIGCONT) ends it at
+// once. False when the program cannot wait so: SIGTTOU ignored or held (the
+// request would take the terminal), or no shell is left to bring it back (an
+// orphaned job).
+bool WaitUntilForeground(const sigset_t& stopsLetIn) {
   while (!InForeground()) {
     if (SignalIgnoredOrHeld(SIGTTOU)) return false;
-    if (tcsetpgrp(STDIN_FILENO, getpgrp()) != 0 && errno != EINTR) return false;
+    sigset_t held;
+    sigprocmask(SIG_SETMASK, &stopsLetIn, &held);
+    const int asked = tcsetpgrp(STDIN_FILENO, getpgrp());
+    const int asked_errno = errno;
+    sigprocmask(SIG_SETMASK, &held, nullptr);
+    if (asked != 0 && asked_errno != EINTR) return false;
   }
   return true;
 }
@@ -194,19 +201,8 @@ void WantNoMode() {
   BackToOwnMode();
 }
 
-// The console's text follows the character set of the locale; the locale
-// itself is put back to "C", so nothing else in the program changes with it.
-TerminalCharset LocaleCharset() {
-  const bool found = setlocale(LC_CTYPE, "") != nullptr;
-  const bool utf8 = found && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  setlocale(LC_CTYPE, "C");
-  return utf8 ? TerminalCharset::Utf8 : TerminalCharset::Ascii;
-}
-
-bool TerminalTypeTakesSequences() {
-  const char* type = std::getenv("TERM");
-  return type && *type && std::strcmp(type, "dumb") != 0;
-}
+// The console's text follows the character set of the locale.
+TerminalCharset LocaleCharset() { return LocaleIsUtf8() ? TerminalCharset::Utf8 : TerminalCharset::Ascii; }
 
 }  // namespace
 
@@ -214,7 +210,7 @@ void StartTerminal() {
   if (started) return;
   started = true;
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-  outputTakesSequences = outputIsTerminal && TerminalTypeTakesSequences();
+  outputTakesSequences = outputIsTerminal && TermTakesSequences();
   inputIsTerminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &ownMode) == 0;
   // Started in the background, the program may find the shell's own editing
   // mode on the terminal: its own mode is read once it is in the foreground.
@@ -298,10 +294,11 @@ bool FetchInput(int timeout_ms) {
     return TakeRead(got, bytes);
   }
   if (inputIsTerminal && wantedMode != NoMode && !wantedModeOn) {
-    // A stop, a suspend or a going-on is taken only inside the wait, so the
-    // mode put on here is still on when the wait begins.
+    // Once the program is in the foreground, a stop, a suspend or a going-on
+    // is taken only inside the wait, so the mode put on here is still on
+    // when the wait begins. (While it waits to be brought back, they come in.)
     const SignalsHeld held;
-    if (WaitUntilForeground()) PutWantedModeOn();
+    if (WaitUntilForeground(held.previous)) PutWantedModeOn();
     ready = ppoll(&input, 1, limit, &held.previous);
   } else {
     // The mode is on already; a suspend in the moment before the wait puts

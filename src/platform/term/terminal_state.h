@@ -29,8 +29,9 @@ void NoteColoursChanged();
 // editing, Ctrl+C still stops) or the terminal's own echoed, editable line.
 // The mode is put on the terminal when the program waits for input, and only
 // while the program is the terminal's foreground job: in the background the
-// wait first waits to be brought back. The terminal's own mode comes back
-// when the scope ends.
+// wait first waits to be brought back, and a stop from outside ends the
+// program there at once. The terminal's own mode comes back when the scope
+// ends.
 enum class InputMode { SingleKeys, Lines };
 struct InputModeScope {
   explicit InputModeScope(InputMode mode);

@@ -106,14 +106,13 @@ class FilesThatCannotBeWritten(FaultTest):
         self.assertFilesUnchanged(play, before)
 
     def test_a_read_only_settings_file(self):
+        # The change is not saved, so the log gets no line saying it was.
         play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
         os.chmod(os.path.join(play.dir, "TALVEK.CFG"), 0o444)
         before = snapshot(play.dir)
         change_settings_and_leave(play)
         self.assertStopped(play, 0)
-        self.assertEqual(snapshot(play.dir)["TALVEK.CFG"], before["TALVEK.CFG"])  # bytes and mode
-        self.assertOneWholeLineAppended(play, RESULTS)
-        self.assertEqual(sorted(os.listdir(play.dir)), ["RESULTS.TXT", "TALVEK.CFG"])
+        self.assertFilesUnchanged(play, before)
 
     def test_the_disk_full_in_the_middle_of_the_settings_file(self):
         # Files may grow to 5 bytes only: the new settings file breaks off

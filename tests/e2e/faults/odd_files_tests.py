@@ -49,13 +49,12 @@ class OddFiles(FaultTest):
                 self.assertFilesUnchanged(play, before)
             with self.subTest(kind=kind, run="/C"):
                 # The dialogue starts from nothing; its save cannot replace a
-                # file that is not one, and the change is logged as ever.
+                # file that is not one, so no line says the change was saved.
                 play = self.odd_play("TALVEK.CFG", kind, {"RESULTS.TXT": RESULTS})
                 change_settings_and_leave(play)
                 self.assertStopped(play, 0)
                 self.assertStillOdd(play, "TALVEK.CFG", kind)
-                added = self.read(play, "RESULTS.TXT")[len(RESULTS):]
-                self.assertRegex(added.decode(), r"^ *\d+ +\d+ +\d+  Quest \( add mul \)   min: 3  max: 9  dur: 7  sound: off\r\n$")
+                self.assertEqual(self.read(play, "RESULTS.TXT"), RESULTS)
 
     def test_results_log(self):
         for kind in ODD:

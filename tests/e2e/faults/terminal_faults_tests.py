@@ -227,6 +227,43 @@ class JobControl(TerminalTest):
         self.assertEqual(shell.stty("after"), before, "the terminal after the program ended")
         self.assertEqual(snapshot(play.dir), before_files)
 
+    def test_kill_ends_a_job_stopped_in_the_background(self):
+        # Ctrl+Z, bg: the job stops again as it wants the terminal. `kill %1`
+        # sends SIGTERM and then SIGCONT to the stopped job: it ends at once,
+        # from the background, with nothing of the terminal to put back.
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        before_files = snapshot(play.dir)
+        shell = self.shell(play)
+        before = shell.stty("before")
+        shell.type("%s /C\n" % play.exe)
+        shell.wait_for(CHANGES_PROMPT)
+        wait_until("the single-key wait", lambda: not lflag(shell.fd) & termios.ICANON)
+        talvek = shell.job()
+        shell.type(b"\x1a")  # Ctrl+Z
+        shell.wait_for(Shell.PROMPT)
+        shell.command("bg")
+        wait_until("the job stopped in the background", lambda: process_state(talvek) == "T")
+
+        shell.command("kill %1")
+        wait_until("the end of the killed job", lambda: process_state(talvek) in (None, "Z"))
+        shell.command("wait %1; echo ended-$?")
+        self.assertIn(b"ended-143", shell.output)
+        self.assertEqual(shell.stty("after"), before, "the terminal after the job ended")
+        self.assertEqual(snapshot(play.dir), before_files)
+
+    @unittest.skipUnless(shutil.which("setsid"), "setsid is not installed")
+    def test_a_terminal_that_is_not_the_controlling_one(self):
+        # Started in a session of its own (setsid), the program reads a
+        # terminal without job control: it is no background job there, so it
+        # takes single keys and gives the terminal its mode back.
+        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
+        before = snapshot(play.dir)
+        play.start(["/C"], wrapper=["setsid", "--wait"])
+        play.key(CHANGES_PROMPT, "n")
+        play.key(EXIT_PROMPT, "y")
+        self.assertStopped(play, 0)
+        self.assertFilesUnchanged(play, before)
+
 
 class ClosedStandardDescriptors(TerminalTest):
     def start_with_closed(self, play, fd, args):

@@ -1,7 +1,7 @@
 """End-to-end tests of the installed Debian package, as a family meets it:
 the program run from an empty directory in a terminal, its man pages, the
-menu launcher for each child (in a terminal, with a home of its own), the
-menu entry's actions, and the README's recipe for a second child's launcher.
+menu launcher for each child (in a terminal, with a home of its own) and the
+menu entry's actions.
 
 scripts/package_test.sh installs the package, runs this and removes the
 package again. CTest runs the cases that need no system-wide install
@@ -150,19 +150,23 @@ class AnyInstall(unittest.TestCase):
 
     def test_launcher_first_use(self):
         """talvek-launch anna HELP: Anna's folder is made under XDG_DATA_HOME,
-        given the default settings, TALVEK runs there, and the terminal waits
-        for Enter after it."""
+        given the default settings and ANSWERS.TXT, her menu entry is made,
+        TALVEK runs there, and the terminal waits for Enter after it."""
         home = Home()
         session = self.session(LAUNCHER, ["anna", "HELP"])
         try:
             self.page_through_manual(session)
             self.finish_launcher(session, 0)
             folder = home.child("anna")
-            self.assertEqual(sorted(os.listdir(folder)), ["RESULTS.TXT", "TALVEK.CFG"], "Anna's folder")
+            self.assertEqual(sorted(os.listdir(folder)), ["ANSWERS.TXT", "RESULTS.TXT", "TALVEK.CFG"], "Anna's folder")
             self.assertEqual(read_bytes(os.path.join(folder, "TALVEK.CFG")), read_bytes(os.path.join(DATA, "TALVEK.CFG")),
                         "Anna's settings, the defaults")
-            self.assertEqual(home.everything(), ["data", "data/talvek", "data/talvek/anna", "data/talvek/anna/RESULTS.TXT",
-                                            "data/talvek/anna/TALVEK.CFG"], "everything under the home")
+            self.assertEqual(home.everything(), ["data", "data/applications", "data/applications/talvek-anna.desktop",
+                                            "data/talvek", "data/talvek/anna", "data/talvek/anna/ANSWERS.TXT",
+                                            "data/talvek/anna/RESULTS.TXT", "data/talvek/anna/TALVEK.CFG"],
+                        "everything under the home")
+            entry = read_bytes(os.path.join(home.data_home, "applications", "talvek-anna.desktop")).decode()
+            self.assertIn("\nExec=%s anna /C\n" % LAUNCHER, entry, "Anna's settings action runs the installed launcher")
             self.assertEqual(session.play.names(), [], "the directory the launcher was started in")
         finally:
             home.remove()
@@ -192,13 +196,16 @@ class AnyInstall(unittest.TestCase):
         ~/.local/share."""
         entry = read_bytes(DESKTOP_ENTRY).decode()
         execs = dict(re.findall(r"^\[([^\]]+)\][^\[]*?^Exec=([^\n]*)$", entry, re.M))
-        self.assertEqual(execs, {"Desktop Entry": "talvek-launch default",
-                            "Desktop Action settings": "talvek-launch default /C",
-                            "Desktop Action results": "talvek-launch default /S"}, "the menu entry's commands")
+        self.assertEqual(execs, {"Desktop Entry": "talvek-launch",
+                            "Desktop Action settings": "talvek-launch /C",
+                            "Desktop Action results": "talvek-launch /S",
+                            "Desktop Action progress": "talvek-launch --progress"}, "the menu entry's commands")
         self.assertTrue("\nTerminal=true\n" in entry, "the entry runs in a terminal")
 
         for xdg_data_home in (None, "relative/data"):
             home = Home(xdg_data_home)
+            os.makedirs(home.child("default"))  # the only child, as an earlier launcher made it
+            shutil.copy2(os.path.join(DATA, "TALVEK.CFG"), home.child("default"))
             command = execs["Desktop Action results"].split()
             session = self.session(os.path.join(PREFIX, "bin", command[0]), command[1:])
             try:
@@ -214,10 +221,12 @@ class AnyInstall(unittest.TestCase):
         command = execs["Desktop Action settings"].split()
         session = self.session(os.path.join(PREFIX, "bin", command[0]), command[1:])
         try:
+            session.line("The child's name (Enter alone: default): ", b"\r")  # the first child
             session.key(CHANGES_PROMPT, b"n")
             session.key("Exit to DOS y/n (hit n to begin a TALVEK session): ", b"y")
             self.finish_launcher(session, 0)
-            self.assertEqual(sorted(os.listdir(home.child("default"))), ["RESULTS.TXT", "TALVEK.CFG"], "the default folder")
+            self.assertEqual(sorted(os.listdir(home.child("default"))), ["ANSWERS.TXT", "RESULTS.TXT", "TALVEK.CFG"],
+                             "the default folder")
         finally:
             home.remove()
 
@@ -235,7 +244,7 @@ class AnyInstall(unittest.TestCase):
     def test_launcher_refuses_a_name_outside_its_folder(self):
         """A name that is not one plain folder name is refused with a line that
         says so; nothing is made, and the launcher still waits for Enter."""
-        for name in ["..", ".", "../escape", "a/b", "/C", ".hidden", "", "tab\there"]:
+        for name in ["..", ".", "../escape", "a/b", ".hidden", "", "tab\there"]:
             home = Home()
             try:
                 run = subprocess.run([LAUNCHER, name, "HELP"], input=b"\n", capture_output=True, timeout=30)
@@ -270,27 +279,6 @@ class SystemInstall(unittest.TestCase):
             self.assertTrue(name_line in lines, "the NAME line of %s: %r" % (page, lines[:6]))
             footer = [line for line in lines if line][-1]
             self.assertTrue(footer.startswith("TALVEK %s " % VERSION), "the version at the foot of %s: %r" % (page, footer))
-
-    def test_readme_second_child(self):
-        """The README's recipe for a second child's menu entry, run as written,
-        makes an entry that passes desktop-file-validate and runs that child's
-        drill, settings and results."""
-        readme = read_bytes(README).decode()
-        match = re.search(r"```sh\n(# A menu entry for a second child.*?)```", readme, re.S)
-        self.assertTrue(match, "the README holds the recipe for a second child")
-        home = Home(False)
-        try:
-            subprocess.run(["sh", "-eu", "-c", match.group(1)], check=True, cwd=home.path, timeout=30)
-            entry_path = os.path.join(home.path, ".local/share/applications/talvek-anna.desktop")
-            validated = subprocess.run(["desktop-file-validate", entry_path], capture_output=True, text=True)
-            self.assertEqual((validated.returncode, validated.stdout + validated.stderr), (0, ""),
-                        "desktop-file-validate of Anna's entry")
-            entry = read_bytes(entry_path).decode()
-            self.assertEqual(re.findall(r"^Exec=(.*)$", entry, re.M),
-                        ["talvek-launch anna", "talvek-launch anna /C", "talvek-launch anna /S"], "Anna's commands")
-            self.assertEqual(re.findall(r"^Name=(.*)$", entry, re.M)[0], "TALVEK for Anna", "Anna's entry's name")
-        finally:
-            home.remove()
 
 
 def main():

@@ -1,0 +1,350 @@
+#include "launch/launcher.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "launch/child_name.h"
+#include "launch/children.h"
+#include "launch/drill_outcome.h"
+#include "launch/launch_request.h"
+#include "launch/menu_entry.h"
+#include "launch/program_lookup.h"
+#include "launch/user_folders.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "report/log_line.h"
+
+#ifndef TALVEK_VERSION
+#define TALVEK_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int ExitRefused = 2;
+constexpr int ExitNoProgram = 127;
+constexpr const char* AnswersHeader = "TALVEK answers 1: date time kind a b typed result seconds try\r\n";
+constexpr int MinutesByteOfSettings = 8;  // TALVEK.CFG: count (2), four kinds, min, max, minutes, sound
+
+// Waits for Enter, or the end of input, then ends with the code. Read
+// straight from standard input: at its end the launcher still ends with the
+// code it was going to end with.
+[[noreturn]] void Finish(int code) {
+  WriteLine();
+  WriteLine("Press Enter to close.");
+  FlushConsole();
+  char c = 0;
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || c == '\n' || c == '\r') break;
+  }
+  ExitProgram(code);
+}
+
+[[noreturn]] void Refuse(const std::string& line, int code = ExitRefused) {
+  FlushConsole();
+  std::fprintf(stderr, "talvek-launch: %s\n", line.c_str());
+  std::fflush(stderr);
+  Finish(code);
+}
+
+std::string Quoted(std::string_view name) { return "\"" + ShownName(name) + "\""; }
+
+std::string TrimmedLine() {
+  std::string line = ReadLine();
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  std::size_t start = 0;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+  return line.substr(start);
+}
+
+// A numbered list; the number typed, 1 to choices.size(), asked again until
+// it is one of them.
+std::size_t AskNumber(const std::string& question, const std::vector<std::string>& choices) {
+  WriteLine();
+  WriteLine(question);
+  for (std::size_t i = 0; i < choices.size(); ++i) WriteLine("  " + std::to_string(i + 1) + "  " + choices[i]);
+  for (;;) {
+    Write("Type a number and press Enter: ");
+    const std::string typed = TrimmedLine();
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(typed.c_str(), &end, 10);
+    if (!typed.empty() && typed.front() != '-' && typed.front() != '+' && *end == '\0' && number >= 1 &&
+        number <= choices.size())
+      return number - 1;
+  }
+}
+
+struct Child {
+  std::string name;
+  bool isNew = false;
+};
+
+// A name that differs from existing children in case alone is asked about:
+// one of them, or a new child after all.
+Child ResolveName(const std::string& name, const std::vector<std::string>& children) {
+  for (const std::string& child : children)
+    if (child == name) return {name, false};
+  const std::vector<std::string> misses = NearMisses(name, children);
+  if (misses.empty()) return {name, true};
+  WriteLine();
+  WriteLine(Quoted(name) + " differs only in case from " + (misses.size() == 1 ? "a child" : "children") +
+            " already here.");
+  std::vector<std::string> choices;
+  for (const std::string& miss : misses) choices.push_back(ShownName(miss));
+  choices.push_back("A new child called " + Quoted(name));
+  const std::size_t chosen = AskNumber("Who is practising?", choices);
+  return chosen < misses.size() ? Child{misses[chosen], false} : Child{name, true};
+}
+
+Child AskNewChild(const std::vector<std::string>& children) {
+  for (;;) {
+    WriteLine();
+    Write("The child's name (Enter alone: default): ");
+    std::string name = TrimmedLine();
+    if (name.empty()) name = "default";
+    if (IsChildName(name)) return ResolveName(name, children);
+    WriteLine(Quoted(name) + " cannot name a child's folder (no \"/\", no leading \".\", no control characters).");
+  }
+}
+
+Child ChooseChild(const LaunchRequest& request, const std::string& childrenFolder) {
+  const std::vector<std::string> children = ChildrenIn(childrenFolder);
+  const bool mayMake = request.what != LaunchRequest::What::Progress;
+  if (request.name) {
+    if (!IsChildName(*request.name))
+      Refuse(Quoted(*request.name) +
+             " cannot name a child's folder (no \"/\", no leading \".\", no control characters)."
+             " Usage: talvek-launch [NAME [PARAMETER...]], e.g. talvek-launch anna /C");
+    Child child = ResolveName(*request.name, children);
+    if (child.isNew && !mayMake) Refuse("there is no child called " + Quoted(*request.name) + " yet");
+    return child;
+  }
+  if (children.size() == 1) return {children.front(), false};
+  if (children.empty()) {
+    if (!mayMake) Refuse("no child has practised yet: there is no progress to show");
+    WriteLine("TALVEK keeps each child's settings and results in a folder of their own.");
+    return AskNewChild(children);
+  }
+  std::vector<std::string> choices;
+  for (const std::string& child : children) choices.push_back(ShownName(child));
+  if (mayMake) choices.push_back("A new child");
+  const std::size_t chosen = AskNumber("Who is practising?", choices);
+  if (chosen < children.size()) return {children[chosen], false};
+  return AskNewChild(children);
+}
+
+std::string SystemError(const std::error_code& error) { return error.message(); }
+
+// The installed default settings: share/talvek beside the program's folder,
+// or the program's own folder (a build tree); empty when neither has them.
+std::string DefaultSettings(const std::string& programFolder) {
+  for (const char* place : {"../share/talvek/TALVEK.CFG", "TALVEK.CFG"}) {
+    const std::string path = programFolder + place;
+    if (FileExists(path)) return ReadFileStart(path, 4096);
+  }
+  return {};
+}
+
+// A new child's folder with the default settings and ANSWERS.TXT, and the
+// child's own menu entry (none for "default", whom the installed entry
+// serves).
+void MakeChild(const UserFolders& folders, const std::string& name, const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folders.data + "/talvek", error);
+  if (!error) std::filesystem::create_directory(folder, error);
+  if (error) Refuse("cannot make " + ShownName(folder) + ": " + SystemError(error));
+  const std::string programFolder = ExecutableFolder();
+  const std::string settings = DefaultSettings(programFolder);
+  if (!settings.empty() && !CreateFileWhole(folder + "/TALVEK.CFG", settings))
+    Refuse("cannot write " + ShownName(folder) + "/TALVEK.CFG");
+  if (!CreateFileWhole(folder + "/ANSWERS.TXT", AnswersHeader))
+    Refuse("cannot write " + ShownName(folder) + "/ANSWERS.TXT");
+  if (name == "default") return;
+  const std::string entry = folders.applications + "/" + MenuEntryFileName(name);
+  std::filesystem::create_directories(folders.applications, error);
+  const std::string launcher = programFolder.empty() ? std::string("talvek-launch") : programFolder + "talvek-launch";
+  if (FileExists(entry)) return;
+  if (!error && CreateFileWhole(entry, MenuEntryText(name, launcher)))
+    WriteLine("The menu now has an entry of " + ShownName(name) + "'s own: \"TALVEK for " + ShownName(name) + "\".");
+  else
+    WriteLine("(The menu entry " + ShownName(entry) + " could not be made.)");
+}
+
+std::string FindOrRefuse(const char* program) {
+  const char* path = std::getenv("PATH");
+  const std::string found = FindProgram(program, ExecutableFolder(), path ? path : "");
+  if (found.empty())
+    Refuse(std::string("cannot find the program ") + program + " beside talvek-launch or on PATH", ExitNoProgram);
+  return found;
+}
+
+// Runs the program in folder (or where the launcher is, when folder is
+// empty) and returns its exit code, 128 plus the signal's number when a
+// signal ended it. Ctrl+C goes to the program; the launcher only waits, so
+// it still keeps the window open afterwards.
+int Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
+  FlushConsole();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  struct sigaction ignore {
+  }, interruptWas{}, quitWas{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &interruptWas);
+  sigaction(SIGQUIT, &ignore, &quitWas);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(ExitRefused);
+    execv(program.c_str(), argv.data());
+    _exit(ExitNoProgram);
+  }
+  int status = 0;
+  int code = ExitNoProgram;
+  if (child > 0) {
+    pid_t waited;
+    do waited = waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (waited == child) code = WIFEXITED(status) ? WEXITSTATUS(status) : ExitInterruptBase + WTERMSIG(status);
+  }
+  sigaction(SIGINT, &interruptWas, nullptr);
+  sigaction(SIGQUIT, &quitWas, nullptr);
+  return code;
+}
+
+off_t SizeOf(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+}
+
+// Opens a text file at byte from: the size it had before the drill, after
+// which the drill appended its lines.
+bool OpenTextAt(TextReader& reader, const std::string& path, off_t from) {
+  if (!OpenTextForReading(reader, path)) return false;
+  if (lseek(reader.fd, from, SEEK_SET) == from) return true;
+  CloseText(reader);
+  return false;
+}
+
+// The days of the log's summary lines.
+std::set<int32_t> DaysPractised(const std::string& log) {
+  std::set<int32_t> days;
+  TextReader reader;
+  if (!OpenTextForReading(reader, log)) return days;
+  while (!TextAtEnd(reader)) {
+    const LogLine parsed = ParseLogLine(NextTextLine(reader));
+    if (parsed.kind == LogLineKind::Summary) days.insert(parsed.dayNumber);
+  }
+  CloseText(reader);
+  return days;
+}
+
+// How the drill that just ended went, when it wrote a summary line.
+void TellHowItWent(const std::string& folder, const std::string& name, off_t logSizeBefore, off_t answersSizeBefore) {
+  const std::string log = folder + "/RESULTS.TXT";
+  TextReader reader;
+  std::optional<LogLine> summary;
+  if (SizeOf(log) <= logSizeBefore || !OpenTextAt(reader, log, logSizeBefore)) return;
+  while (!TextAtEnd(reader)) {
+    const LogLine parsed = ParseLogLine(NextTextLine(reader));
+    if (parsed.kind == LogLineKind::Summary) summary = parsed;
+  }
+  CloseText(reader);
+  if (!summary) return;
+
+  std::vector<AnswerLine> answers;
+  const std::string answersPath = folder + "/ANSWERS.TXT";
+  if (SizeOf(answersPath) > answersSizeBefore && OpenTextAt(reader, answersPath, answersSizeBefore)) {
+    while (!TextAtEnd(reader))
+      if (const auto answer = ParseAnswerLine(NextTextLine(reader))) answers.push_back(*answer);
+    CloseText(reader);
+  }
+  const std::string settings = ReadFileStart(folder + "/TALVEK.CFG", 16);
+  const int minutes =
+      settings.size() > MinutesByteOfSettings ? static_cast<unsigned char>(settings[MinutesByteOfSettings]) : 0;
+  const DrillOutcome outcome = OutcomeOfDrill(*summary, answers, minutes, DaysPractised(log));
+  const std::vector<std::string> lines = OutcomeText(outcome, ShownName(name));
+  WriteLine();
+  TextColor(14);
+  WriteLine(lines.front());
+  TextColor(7);
+  for (std::size_t i = 1; i < lines.size(); ++i) WriteLine(lines[i]);
+}
+
+[[noreturn]] void ShowProgress(const UserFolders& folders, const Child& child, const std::string& folder) {
+  const std::string report = FindOrRefuse("talvek-report");
+  if (folders.cache.empty())
+    Refuse("HOME is not set or is empty, and so is XDG_CACHE_HOME: there is no folder to keep the progress page in");
+  const std::string pages = folders.cache + "/talvek";
+  std::error_code error;
+  std::filesystem::create_directories(pages, error);
+  if (error) Refuse("cannot make " + ShownName(pages) + ": " + SystemError(error));
+  const std::string page = pages + "/" + child.name + ".html";
+  const int made = Run(report, {"--html", page, folder}, "");
+  if (made != 0) Refuse("talvek-report could not make " + ShownName(child.name) + "'s page", made);
+  const char* path = std::getenv("PATH");
+  const std::string opener = FindProgram("xdg-open", {}, path ? path : "");
+  if (opener.empty() || Run(opener, {page}, "") != 0) {
+    WriteLine(ShownName(child.name) + "'s progress is in " + ShownName(page) + "; no browser could be opened.");
+    Finish(1);
+  }
+  WriteLine(ShownName(child.name) + "'s progress is open in the browser.");
+  FlushConsole();
+  ExitProgram(0);
+}
+
+}  // namespace
+
+void RunLauncher(const std::vector<std::string>& arguments) {
+  const LaunchRequest request = ParseLaunchArguments(arguments);
+  switch (request.what) {
+    case LaunchRequest::What::Help:
+      for (std::size_t start = 0, end; (end = LaunchUsageText().find('\n', start)) != std::string::npos;
+           start = end + 1)
+        WriteLine(LaunchUsageText().substr(start, end - start));
+      ExitProgram(0);
+    case LaunchRequest::What::Version:
+      WriteLine("talvek-launch " TALVEK_VERSION);
+      ExitProgram(0);
+    case LaunchRequest::What::Wrong:
+      Refuse(request.wrong + "\nTry 'talvek-launch --help' for more.");
+    default:
+      break;
+  }
+  const std::optional<UserFolders> folders = UserFoldersOfEnvironment();
+  if (!folders)
+    Refuse("HOME is not set or is empty, and so is XDG_DATA_HOME: there is no folder to keep the children's files in");
+
+  const Child child = ChooseChild(request, folders->data + "/talvek");
+  const std::string folder = folders->data + "/talvek/" + child.name;
+  if (request.what == LaunchRequest::What::Progress) ShowProgress(*folders, child, folder);
+  if (child.isNew) MakeChild(*folders, child.name, folder);
+  const std::string talvek = FindOrRefuse("talvek");
+
+  // A child's first start opens the settings, so that a parent chooses
+  // before the first drill: the dialogue then ends or goes into the drill.
+  std::vector<std::string> parameters = request.parameters;
+  if (parameters.empty() && !FileExists(folder + "/RESULTS.TXT")) parameters.push_back("/C");
+  const off_t logSize = SizeOf(folder + "/RESULTS.TXT");
+  const off_t answersSize = SizeOf(folder + "/ANSWERS.TXT");
+  const int code = Run(talvek, parameters, folder);
+  if (code == 0) TellHowItWent(folder, child.name, logSize, answersSize);
+  Finish(code);
+}
