@@ -161,7 +161,9 @@ TEST(TonePlacement, AToneAfterSilenceStartsWithTheNextBlockAndKeepsItsLength) {
       {"after a longer silence the next tone too starts with its block",
        {{Ms(1103.7), 110}, {Ms(1203.7), 0}, {Ms(1508.1), 880}, {Ms(1608.1), 0}},
        {{4800, 110}, {9600, 0}, {24000, 880}, {24000 + 4800, 0}}},
-      {"asked before the device's first block: with it", {{Ms(999.0), 110}, {Ms(1249.0), 0}}, {{0, 110}, {12000, 0}}},
+      {"asked before the first block's time (a device slow to open): with it, short by as much",
+       {{Ms(999.0), 110}, {Ms(1249.0), 0}},
+       {{0, 110}, {11952, 0}}},
       {"asked within the first block's time: with it", {{Ms(1009.5), 110}, {Ms(1259.5), 0}}, {{0, 110}, {12000, 0}}},
   };
   for (const Case& c : cases) EXPECT_EQ(PlaceOnTime(c.asked), c.expected) << c.what;

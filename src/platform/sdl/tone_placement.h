@@ -41,20 +41,19 @@ constexpr int SampleOfChange(uint64_t at_ticks, BlockTime block, int sampleCount
 // How much earlier than asked a tone that follows silence is placed, so that
 // it starts with the block (as soon as the device can play it) instead of one
 // block's time after it was asked for: the time from the block's start to the
-// change; for a change from before the block (a device slow to open) the time
-// by which it comes late, as a lead below zero. The changes after it, up to
-// the next such tone, are placed by as much, so the tone still lasts as long
-// as the pause that held it, unless its end is asked for after its place has
-// been played (the end then comes with the next block: at most a block
-// longer, never shorter).
-constexpr int64_t LeadOfStart(uint64_t at_ticks, BlockTime block) {
-  return static_cast<int64_t>(at_ticks - block.start_ticks);  // two's complement: below zero when before
+// change; none for a change from before the block, which starts with it as
+// ever. The changes after it, up to the next such tone, are placed as much
+// earlier, so the tone still lasts as long as the pause that held it, unless
+// its end is asked for after its place has been played (the end then comes
+// with the next block: at most a block longer, never shorter).
+constexpr uint64_t LeadOfStart(uint64_t at_ticks, BlockTime block) {
+  return at_ticks > block.start_ticks ? at_ticks - block.start_ticks : 0;
 }
 
 // What the placing of changes carries from one block to the next.
 struct Placing {
   int playing_hz = 0;             // the tone sounding at the last change placed (0: silence)
-  int64_t lead_ticks = 0;         // how much earlier than asked changes are placed
+  uint64_t lead_ticks = 0;        // how much earlier than asked changes are placed
   bool silentBlockBefore = true;  // the last block was silence throughout, or none was made yet
 };
 
@@ -67,9 +66,7 @@ constexpr int PlaceChange(Placing& placing, uint64_t at_ticks, int tone_hz, int 
                           int earliest) {
   if (index == 0 && placing.silentBlockBefore && placing.playing_hz == 0 && tone_hz > 0)
     placing.lead_ticks = LeadOfStart(at_ticks, block);
-  const int64_t placedAt = static_cast<int64_t>(at_ticks) - placing.lead_ticks;
-  const uint64_t placedAt_ticks = placedAt > 0 ? static_cast<uint64_t>(placedAt) : 0;
-  return SampleOfChange(placedAt_ticks, block, sampleCount, earliest);
+  return SampleOfChange(at_ticks - std::min(placing.lead_ticks, at_ticks), block, sampleCount, earliest);
 }
 
 // After a block with changeCount changes placed in it.
