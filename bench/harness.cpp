@@ -980,7 +980,19 @@ std::string HotPathName(const std::string& name) {
     return "hot path: one polling pass of ReadAnswer (scripted keys)";
   if (name == "BM_ClockCheckOfOnePass") return "hot path: clock check of a pass with no key";
   if (name == "BM_DrawScreenRows_DrillScreen") return "hot path: the drill's first picture turned into pixels";
+  if (name == "BM_PresentWhole_1920x1080_DrillScreen")
+    return "hot path: a whole present at 1920 x 1080 (bars, picture 1440 x 1080), the drill screen";
+  if (name == "BM_PresentWhole_1920x1080_Busy")
+    return "hot path: a whole present at 1920 x 1080, a screen of one-pixel runs (edges everywhere)";
+  if (name == "BM_PresentEchoRows_1920x1080") return "hot path: the rows of an answer's echo at 1920 x 1080";
   return "hot path: " + name;
+}
+
+// The most a hot path may take, in ns, where it has a goal: a whole picture
+// of a full HD screen within 2 ms of one core.
+std::optional<double> HotPathGoal_ns(const std::string& name) {
+  if (name.rfind("BM_PresentWhole_1920x1080", 0) == 0) return 2e6;
+  return std::nullopt;
 }
 
 // Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,
@@ -1005,7 +1017,12 @@ std::vector<Row> HotPathRows(const std::string& csvPath) {
     const double perCall_ns = Nanoseconds(std::stod(cells[2]), cells[3]);
     std::string shown = Duration(perCall_ns);
     if (cells.size() > 5 && !cells[5].empty()) shown = Duration(1e9 / std::stod(cells[5]));
-    rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
+    const std::optional<double> goal_ns = HotPathGoal_ns(name);
+    if (goal_ns)
+      rows.push_back(
+          Row{HotPathName(name), shown, "-", "-", "< " + Duration(*goal_ns), perCall_ns < *goal_ns ? "yes" : "NO"});
+    else
+      rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
   }
   return rows;
 }
