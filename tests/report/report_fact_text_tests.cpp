@@ -48,8 +48,11 @@ TEST(ReportFactText, GridsListAndSettingsGolden) {
 
 TEST(ReportFactText, NoLineIsWiderThanTheTerminal) {
   const ChildProgress dora = Dora();
-  for (const std::string name : {"anna", "ben", "dora"}) {
-    const ChildProgress child = name == "dora" ? dora : FixtureChild(name);
+  ChildProgress wide = Dora();  // grids of 1 to 20
+  wide.name = "wide";
+  wide.settingsRange[0] = wide.settingsRange[2] = OperandRange{1, 20};
+  for (const std::string name : {"anna", "ben", "dora", "wide"}) {
+    const ChildProgress child = name == "dora" ? dora : name == "wide" ? wide : FixtureChild(name);
     for (std::size_t columns = 80; columns >= NarrowestColumns; --columns)
       for (const bool unicode : {false, true}) {
         const std::string text = WholeReport(child, TextStyle{unicode, unicode, columns});
@@ -57,9 +60,19 @@ TEST(ReportFactText, NoLineIsWiderThanTheTerminal) {
           EXPECT_LE(ShownWidth(line), columns) << name << " at " << columns << ": " << line;
       }
   }
+  // A grid of 20 columns: 64 characters at 80, in cells of 2 at 50, cut at 40 and said.
+  EXPECT_NE(FactsText(wide, TextStyle{}).find("  x   1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20\n"),
+            std::string::npos);
+  const std::string fifty = FactsText(wide, TextStyle{false, false, 50});
+  EXPECT_NE(fifty.find("    " + std::string(18, ' ') +
+                       " 1 1 1 1 1 1 1 1 1 1 2\n  x  1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0\n"),
+            std::string::npos)
+      << fifty;
+  EXPECT_NE(FactsText(wide, TextStyle{false, false, 40}).find("(columns 19 to 20 do not fit the\n terminal)\n"),
+            std::string::npos);
   // At 80 the table keeps every column; narrower, the rates go first, then the drills and minutes.
-  const std::string wide = TextReport(FixtureChild("anna"), TextStyle{}, false);
-  EXPECT_NE(wide.find("date        drills  min  right   /min"), std::string::npos);
+  const std::string eighty = TextReport(FixtureChild("anna"), TextStyle{}, false);
+  EXPECT_NE(eighty.find("date        drills  min  right   /min"), std::string::npos);
   const std::string sixty = TextReport(FixtureChild("anna"), TextStyle{false, false, 60}, false);
   EXPECT_NE(sixty.find("date        drills  min  right  right  right  right\n"), std::string::npos) << sixty;
   const std::string forty = TextReport(FixtureChild("anna"), TextStyle{false, false, 40}, false);
