@@ -51,8 +51,9 @@ std::string CellTitle(const ChildProgress& child, const KindGrid& grid, FactPlac
   const FactState state = StateAt(child, grid, place);
   std::string title = QuestionText(grid.kind, place) + ": " + StateWords(state);
   if (fact.askings == 0 && fact.answers == 0) return title;
-  title += "; asked " + Plural(fact.askings, "time", "times") + ", right at the first answer " +
-           Plural(fact.firstRights, "time", "times");
+  title += "; asked " + Plural(fact.askings, "time", "times");
+  if (fact.answers > fact.askings) title += " (" + Plural(fact.answers, "answer", "answers") + ")";
+  title += ", right at the first answer " + Plural(fact.firstRights, "time", "times");
   if (const std::optional<uint32_t> median = MedianHundredths(fact))
     title += "; median " + Seconds(*median) + " s (the last " + std::to_string(fact.recentCount) + ")";
   return title + "; last asked " + IsoDate(fact.lastDay);
@@ -167,6 +168,12 @@ std::string ProgressChart(const ChildProgress& child, const std::vector<KindGrid
       points += number;
     }
     svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" + points + "\"/>";
+    // A mark at each day's point, so a kind answered on one day shows too.
+    for (const RecalledShare& share : lines[g]) {
+      std::snprintf(number, sizeof number, "cx=\"%.1f\" cy=\"%.1f\"", X(share.dayNumber),
+                    Y(share.facts == 0 ? 0 : static_cast<double>(share.recalled) / static_cast<double>(share.facts)));
+      svg += "<circle " + std::string(number) + " r=\"3\" fill=\"" + colour + "\"/>";
+    }
     svg += "<rect x=\"" + std::to_string(legendX) + "\" y=\"8\" width=\"12\" height=\"12\" fill=\"" + colour + "\"/>";
     svg += "<text x=\"" + std::to_string(legendX + 16) + "\" y=\"18\">" + std::string(KindNames[grids[g].kind]) +
            "</text>";
