@@ -80,6 +80,42 @@ TEST(ReportFactText, NoLineIsWiderThanTheTerminal) {
   EXPECT_NE(forty.find("2027-01-01  100 %   96 %   92 %   84 %\n"), std::string::npos) << forty;
 }
 
+TEST(ReportFactText, SubtractionIsATriangleDivisionByDivisorAndQuotient) {
+  ChildProgress child;
+  child.name = "gus";
+  child.answers.read = true;
+  AnswersReading reading;
+  reading.answers = &child.answers;
+  const std::string bytes =
+      "2027-01-03 14:00:00.00 sub 4 2 2 right 1.00 1\r\n"
+      "2027-01-03 14:00:05.00 sub 3 3 1 wrong 1.00 1\r\n"
+      "2027-01-03 14:00:09.00 sub 3 3 0 right 1.00 2\r\n"
+      "2027-01-03 14:00:15.00 div 12 4 3 right 5.00 1\r\n";
+  ReadAnswerBytes(reading, bytes.data(), bytes.size());
+  FinishAnswerReading(reading);
+  child.settingsRange[1] = child.settingsRange[3] = OperandRange{2, 4};
+  const std::string text = FactsText(child, TextStyle{});
+  EXPECT_NE(text.find("subtraction, 2 to 4 (a - b: a down, b across): 1 of 6 facts recalled, 0 right\n"
+                      "  but slow, 1 missed, 4 not yet asked\n"
+                      "  -   2  3  4\n"
+                      "  2   .\n"
+                      "  3   .  M\n"
+                      "  4   R  .  .\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("division, 2 to 4 (a / b = q: b down, q across): 0 of 9 facts recalled, 1 right\n"
+                      "  but slow, 0 missed, 8 not yet asked\n"
+                      "  /   2  3  4\n"
+                      "  2   .  .  .\n"
+                      "  3   .  .  .\n"
+                      "  4   .  S  .\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  3 - 3: wrong once in 1, 1.0 s on average\n  12 / 4: right, 5.0 s on average\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST(ReportFactText, AChildWithoutAnswersGetsNoGridsAndAnEmptyFileSaysSo) {
   EXPECT_EQ(FactsText(FixtureChild("anna"), TextStyle{}), "");
   ChildProgress child = FixtureChild("anna");
