@@ -34,18 +34,6 @@ const char* StateWords(FactState state) {
   return "not yet asked";
 }
 
-const char* Sign(std::size_t kind) {
-  static constexpr const char* Signs[KindCount] = {"+", "&#8722;", "&#215;", "&#247;"};
-  return Signs[kind];
-}
-
-const char* Layout(std::size_t kind) {
-  static constexpr const char* Layouts[KindCount] = {"a + b: a down, b across", "a &#8722; b: a down, b across",
-                                                     "a &#215; b: a down, b across",
-                                                     "a &#247; b = q: b down, q across"};
-  return Layouts[kind];
-}
-
 std::string CellTitle(const ChildProgress& child, const KindGrid& grid, FactPlace place) {
   const FactRecord& fact = child.answers.kinds[grid.kind].facts[FactIndex(place)];
   const FactState state = StateAt(child, grid, place);
@@ -65,8 +53,8 @@ std::string HeatMap(const ChildProgress& child, const KindGrid& grid) {
   std::string svg = "<svg class=\"facts\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
                     "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
                     "\" role=\"img\" aria-label=\"" + std::string(KindNames[grid.kind]) + " facts\">";
-  svg += "<text x=\"" + std::to_string(FactGridLeft / 2) + "\" y=\"14\" text-anchor=\"middle\">" + Sign(grid.kind) +
-         "</text>";
+  svg += "<text x=\"" + std::to_string(FactGridLeft / 2) + "\" y=\"14\" text-anchor=\"middle\">" +
+         HtmlText(KindSigns[grid.kind]) + "</text>";
   for (int i = 0; i < span; ++i) {
     const int value = grid.lowest + i;
     svg += "<text class=\"tick\" x=\"" + std::to_string(FactGridLeft + i * FactPitch + FactCell / 2) +
@@ -212,10 +200,10 @@ std::string FactSection(const ChildProgress& child) {
   for (const KindGrid& grid : grids) {
     const StateCounts& counts = grid.counts;
     html += "<figure class=\"grid\"><figcaption><strong>" + std::string(KindNames[grid.kind]) + "</strong>, " +
-            std::to_string(grid.lowest) + " to " + std::to_string(grid.highest) + " (" + Layout(grid.kind) +
-            "): " + std::to_string(counts.recalled) + " of " + std::to_string(counts.facts) + " recalled, " +
-            std::to_string(counts.slow) + " right but slow, " + std::to_string(counts.missed) + " missed</figcaption>" +
-            HeatMap(child, grid) + "</figure>\n";
+            std::to_string(grid.lowest) + " to " + std::to_string(grid.highest) + " (" +
+            HtmlText(GridLayoutText(grid.kind)) + "): " + std::to_string(counts.recalled) + " of " +
+            std::to_string(counts.facts) + " recalled, " + std::to_string(counts.slow) + " right but slow, " +
+            std::to_string(counts.missed) + " missed</figcaption>" + HeatMap(child, grid) + "</figure>\n";
   }
   if (answers.answersOffGrid > 0)
     html += "<p class=\"lead\">" + Plural(answers.answersOffGrid, "answer", "answers") +

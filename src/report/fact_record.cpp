@@ -60,15 +60,12 @@ bool IsFact(std::size_t kind, FactPlace place) {
 }
 
 std::string QuestionText(std::size_t kind, FactPlace place) {
-  const std::string row = std::to_string(place.row), column = std::to_string(place.column);
-  switch (kind) {
-    case 0:
-      return row + " + " + column;
-    case 1:
-      return row + " - " + column;
-    case 2:
-      return row + " x " + column;
-    default:
-      return std::to_string(place.row * place.column) + " / " + row;
-  }
+  const std::string sign = " " + std::string(KindSigns[kind]) + " ";
+  if (kind == 3) return std::to_string(place.row * place.column) + sign + std::to_string(place.row);
+  return std::to_string(place.row) + sign + std::to_string(place.column);
+}
+
+std::string GridLayoutText(std::size_t kind) {
+  const std::string sign = " " + std::string(KindSigns[kind]) + " ";
+  return kind == 3 ? "a" + sign + "b = q: b down, q across" : "a" + sign + "b: a down, b across";
 }
