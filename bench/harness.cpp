@@ -776,7 +776,11 @@ void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym
         enterAt = *opened + DigitToEnter - AudioBlock / 2;
       else
         figures.readyBeforeEnter = false;
-      std::this_thread::sleep_until(enterAt);
+      // Asleep to a millisecond before, then on time: a sleep may overrun
+      // by more than the phase can stand.
+      std::this_thread::sleep_until(enterAt - std::chrono::milliseconds(1));
+      while (Clock::now() < enterAt) {
+      }
       const KeyCode code = XKeysymToKeycode(x.display, toneKeys.back());
       const Clock::time_point pressed = Clock::now();
       XTestFakeKeyEvent(x.display, code, True, CurrentTime);
