@@ -7,7 +7,8 @@
 #                     the platform's interfaces (src/platform/*.h) only
 #   src/platform/*.h  other interfaces only; the folder holds no .cpp
 #   shared/           the interfaces and shared/
-#   sdl/ term/ posix/ the interfaces, shared/ and their own folder
+#   sdl/ term/ posix/ the interfaces, shared/ and their own folder; term/ also
+#                     posix/, for the stops' signals and their guard
 #   real/             the interfaces, shared/ and the backends it joins
 #   report/           of the program, only its header-only units (the kinds of
 #                     question): talvek-report links none of the drill's code
@@ -49,7 +50,8 @@ allowed() { # FROM_LAYER TO_LAYER INCLUDED
     program) [[ $to == interface ]] ;;
     interface) return 1 ;;
     shared) [[ $to == interface ]] ;;
-    sdl | term | posix) [[ $to == interface || $to == shared ]] ;;
+    term) [[ $to == interface || $to == shared || $to == posix ]] ;;
+    sdl | posix) [[ $to == interface || $to == shared ]] ;;
     real) [[ $to == interface || $to == shared || " ${backend_folders[*]} " == *" $to "* ]] ;;
     report) [[ $to != program ]] ;;
     *) return 0 ;;

@@ -11,7 +11,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -24,22 +23,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "platform/posix/stop_signals.h"
 
-// Holds back the stopping signals for its lifetime; a signal that arrives
-// meanwhile is delivered when the previous mask comes back.
-struct StopsHeldBack {
-  sigset_t previous;
-  StopsHeldBack() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, signal_number);
-    sigprocmask(SIG_BLOCK, &stops, &previous);
-  }
-  ~StopsHeldBack() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-  StopsHeldBack(const StopsHeldBack&) = delete;
-  StopsHeldBack& operator=(const StopsHeldBack&) = delete;
-};
+namespace {
 
 // Writes every byte, through short writes and interruptions.
 bool WriteAll(int fd, std::string_view bytes) {
@@ -267,7 +253,7 @@ std::string ReadFileStart(std::string_view name, std::size_t maxBytes) {
 }
 
 bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
-  const StopsHeldBack held;
+  const SignalsHeldBack held(StopSignalSet());
   const std::string path(name);
   // The old file, opened for writing, tells its owner, group and mode, and
   // takes the bytes itself where nothing may be made beside it.
@@ -328,7 +314,7 @@ bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
 }
 
 bool CreateFileWhole(std::string_view name, std::string_view bytes) {
-  const StopsHeldBack held;
+  const SignalsHeldBack held(StopSignalSet());
   const std::string path(name);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -343,7 +329,7 @@ bool CreateFileWhole(std::string_view name, std::string_view bytes) {
 }
 
 bool AppendWhole(std::string_view name, std::string_view bytes) {
-  const StopsHeldBack held;
+  const SignalsHeldBack held(StopSignalSet());
   const int fd = OpenPlainFile(std::string(name), O_WRONLY | O_APPEND);
   if (fd < 0) return false;
   struct stat status;
