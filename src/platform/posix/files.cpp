@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/posix/stop_signals.h"
@@ -51,6 +52,10 @@ ssize_t ReadAll(int fd, void* buffer, std::size_t count) {
   }
   return static_cast<ssize_t>(done);
 }
+
+// The open file's descriptor, which the handle holds.
+int DescriptorOf(FileHandle handle) { return static_cast<int>(handle.value); }
+FileHandle HandleOf(int fd) { return {fd}; }
 
 bool CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
@@ -408,7 +413,7 @@ std::size_t FillAhead(TextReader& reader, std::size_t count) {
       reader.start = 0;
       if (reader.buffer.size() < count) reader.buffer.resize(count);
     }
-    const ssize_t got = ::read(reader.fd, reader.buffer.data() + reader.end, reader.buffer.size() - reader.end);
+    const ssize_t got = ::read(DescriptorOf(reader.handle), reader.buffer.data() + reader.end, reader.buffer.size() - reader.end);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       reader.ended = true;
@@ -445,7 +450,7 @@ bool OpenTextForReading(TextReader& reader, std::string_view name) {
   const int fd = OpenPlainFile(std::string(name), O_RDONLY);
   if (fd < 0) return false;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  reader.fd = fd;
+  reader.handle = HandleOf(fd);
   // Large reads: a long log is paged through at the speed of the terminal,
   // not of the reads.
   reader.buffer.resize(TextReadSize);
@@ -454,10 +459,20 @@ bool OpenTextForReading(TextReader& reader, std::string_view name) {
   return true;
 }
 
-bool TextAtEnd(TextReader& reader) { return reader.fd < 0 || FillAhead(reader, 1) == 0; }
+bool TextAtEnd(TextReader& reader) { return !reader.handle.IsOpen() || FillAhead(reader, 1) == 0; }
+
+bool MoveTextTo(TextReader& reader, std::uint64_t offset) {
+  if (!reader.handle.IsOpen() || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  const auto at = static_cast<off_t>(offset);
+  if (::lseek(DescriptorOf(reader.handle), at, SEEK_SET) != at) return false;
+  reader.start = reader.end = 0;
+  reader.ended = false;
+  reader.cutLine.clear();
+  return true;
+}
 
 std::string_view NextTextLine(TextReader& reader, std::size_t maxChars) {
-  if (reader.fd < 0) return {};
+  if (!reader.handle.IsOpen()) return {};
   // The line end is looked for within the kept characters, one character
   // more (so that a CR right before the LF can still be told apart from the
   // line's last kept character) and one byte for the LF itself.
@@ -489,25 +504,25 @@ std::string ReadTextLine(TextReader& reader, std::size_t maxChars) {
 }
 
 void CloseText(TextReader& reader) {
-  if (reader.fd >= 0) ::close(reader.fd);
+  if (reader.handle.IsOpen()) ::close(DescriptorOf(reader.handle));
   reader = TextReader{};
 }
 
 void OpenByteFile(ByteFile& file, std::string_view name) {
-  if (file.fd >= 0) CloseByteFile(file);
+  if (file.handle.IsOpen()) CloseByteFile(file);
   const std::string path(name);
   const int fd = OpenPlainFile(path, O_RDONLY);
   if (fd < 0) {
     ioResult = ErrorNumberOfOpen(errno, path);
     return;
   }
-  file.fd = fd;
+  file.handle = HandleOf(fd);
   file.aheadNext = file.aheadEnd = 0;
   ioResult = 0;
 }
 
 std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count) {
-  if (file.fd < 0) {
+  if (!file.handle.IsOpen()) {
     ioResult = IoFileNotOpen;
     return 0;
   }
@@ -517,8 +532,8 @@ std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count) {
     if (file.aheadNext == file.aheadEnd) {
       // A step as large as the block goes straight to the caller's buffer.
       const bool direct = count - done >= ByteFile::AheadBytes;
-      const ssize_t got = direct ? ReadAll(file.fd, out + done, count - done)
-                                 : ReadAll(file.fd, file.ahead.data(), ByteFile::AheadBytes);
+      const ssize_t got = direct ? ReadAll(DescriptorOf(file.handle), out + done, count - done)
+                                 : ReadAll(DescriptorOf(file.handle), file.ahead.data(), ByteFile::AheadBytes);
       if (got < 0) {
         ioResult = ErrorNumberOfTransfer(errno);
         return 0;
@@ -546,13 +561,13 @@ void BlockReadExact(ByteFile& file, void* buffer, std::size_t count) {
 }
 
 void CloseByteFile(ByteFile& file) {
-  if (file.fd < 0) {
+  if (!file.handle.IsOpen()) {
     ioResult = IoFileNotOpen;
     return;
   }
-  const bool closed = CloseChecked(file.fd);
+  const bool closed = CloseChecked(DescriptorOf(file.handle));
   const int error = errno;
-  file.fd = -1;
+  file.handle = {};
   file.aheadNext = file.aheadEnd = 0;
   ioResult = closed ? 0 : ErrorNumberOfTransfer(error);
 }

@@ -47,6 +47,8 @@ volatile sig_atomic_t wantedModeOn = 0;    // the wanted mode is on the terminal
 volatile sig_atomic_t ownModeChanged = 0;  // the terminal holds a mode the program set
 volatile sig_atomic_t coloursChanged = 0;
 volatile sig_atomic_t goingOns = 0;  // how many times the program went on after a stop
+// The mode that was on when a write took the output's conversion off.
+struct termios modeBeforeConversion;
 // Bytes of whole lines that the terminal's line input was found to hold and
 // the program has not read yet: while some are left, the next line is there
 // and is read without a look first. Any change of the terminal's mode, a
@@ -368,9 +370,9 @@ OutputConversionTaken TakeOutputConversionOff(std::string_view text) {
   struct termios now;
   // The conversion the program makes itself is LF to CR LF, and only it.
   if (tcgetattr(STDIN_FILENO, &now) != 0 || now.c_oflag != (OPOST | ONLCR)) return taken;
-  taken.was = now;
+  modeBeforeConversion = now;
   taken.programModeWasOn = ownModeChanged;
-  taken.goingOnsBefore = goingOns;
+  taken.goingOnsBefore = static_cast<int>(goingOns);
   if (!ownModeChanged) {  // the mode now on is the terminal's own
     ownMode = now;
     ownModeKnown = 1;
@@ -395,7 +397,7 @@ void PutOutputConversionBack(const OutputConversionTaken& taken) {
   if (!taken.taken) return;
   const SignalsHeldBack held(StopsAndSuspends());
   if (!OutputConversionStillOff(taken)) return;
-  while (tcsetattr(STDIN_FILENO, TCSANOW, &taken.was) != 0 && errno == EINTR) {
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &modeBeforeConversion) != 0 && errno == EINTR) {
   }
   ownModeChanged = taken.programModeWasOn;
 }
