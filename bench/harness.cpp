@@ -529,9 +529,10 @@ struct Program {
 // tone look later, never earlier. The driver paces its blocks with sleeps of
 // whole milliseconds, which the programs' 10 ms blocks are, so it keeps the
 // rate but for what its sleeps oversleep (a few per cent: its blocks come a
-// little later each time). Each tone measured here opens the device afresh
-// (it closed in the silence before) and is heard in its first blocks, before
-// that adds up to anything; a tone heard further into an opening is reported.
+// little later each time). Each tone measured here is heard in the first
+// blocks of an opening (the device closed in the silence before, and its
+// digit opened it a tenth of a second before its Enter), before that adds up
+// to anything; a tone heard further into an opening is reported.
 // Checked against strace -f -tt of the floor: the driver's openat of the pipe
 // came 0.15 ms before this thread read the event, and its first 4096-byte
 // write came 42.6 ms after it, the time this rule gives that write's last
@@ -1012,8 +1013,8 @@ std::string HotPathName(const std::string& name) {
     return "hot path: one polling pass of ReadAnswer (scripted keys)";
   if (name == "BM_ClockCheckOfOnePass") return "hot path: clock check of a pass with no key";
   if (name == "BM_DrawScreenRows_DrillScreen") return "hot path: the drill's first picture turned into pixels";
-  if (name == "BM_AnswerLines_ThirtyMinutes") return "hot path: ANSWERS.TXT lines of a 30-minute drill (7200)";
-  if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers made and appended (wall)";
+  if (name == "BM_KeepAnswer") return "hot path: one answer's ANSWERS.TXT line kept";
+  if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers (7200) appended (wall)";
   return "hot path: " + name;
 }
 

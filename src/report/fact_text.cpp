@@ -1,6 +1,7 @@
 #include "report/fact_text.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "report/fact_grid.h"
 #include "report/practice_advice.h"
@@ -119,11 +120,17 @@ std::string FactsText(const ChildProgress& child, const TextStyle& style) {
   const std::vector<KindGrid> grids = GridsOf(child);
   if (grids.empty()) return text + Wrapped("Facts: no answers kept yet.", style.columns, 2);
   text += Wrapped("Facts, each by the last " + std::to_string(StateAskings) + " times it was asked:", style.columns, 2);
-  text +=
-      Wrapped("  " + Cell(FactState::Recalled, style) + " recalled (right at once, within " +
-                  Seconds(answers.fluentHundredths) + ")   " + Cell(FactState::Slow, style) + " right but slow   " +
-                  Cell(FactState::Missed, style) + " missed   " + Cell(FactState::NotAsked, style) + " not yet asked",
-              style.columns, 4);
+  // The legend on one line where it fits, else a key a line.
+  const std::vector<std::string> keys = {
+      Cell(FactState::Recalled, style) + " recalled (at once, within " + Seconds(answers.fluentHundredths) + ")",
+      Cell(FactState::Slow, style) + " right but slow", Cell(FactState::Missed, style) + " missed",
+      Cell(FactState::NotAsked, style) + " not yet asked"};
+  std::string legend;
+  for (const std::string& key : keys) legend += "  " + key;
+  if (ShownWidth(legend) <= style.columns)
+    text += legend + "\n";
+  else
+    for (const std::string& key : keys) text += Wrapped("  " + key, style.columns, 4);
   for (const KindGrid& grid : grids) text += "\n" + Grid(child, grid, style);
   if (answers.answersOffGrid > 0)
     text += Wrapped(
