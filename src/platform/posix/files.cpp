@@ -413,7 +413,8 @@ std::size_t FillAhead(TextReader& reader, std::size_t count) {
       reader.start = 0;
       if (reader.buffer.size() < count) reader.buffer.resize(count);
     }
-    const ssize_t got = ::read(DescriptorOf(reader.handle), reader.buffer.data() + reader.end, reader.buffer.size() - reader.end);
+    const ssize_t got =
+        ::read(DescriptorOf(reader.handle), reader.buffer.data() + reader.end, reader.buffer.size() - reader.end);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       reader.ended = true;
