@@ -8,7 +8,10 @@
 #   src/platform/*.h  other interfaces only; the folder holds no .cpp
 #   shared/           the interfaces and shared/
 #   sdl/ term/ posix/ the interfaces, shared/ and their own folder; term/ also
-#                     posix/, for the stops' signals and their guard
+#                     posix/, for the stops' signals and their guard; sdl/ and
+#                     posix/ also linux/
+#   linux/            the interfaces and its own folder: the calls only Linux
+#                     has, as plain functions
 #   real/             the interfaces, shared/ and the backends it joins
 #   report/           of the program, only its header-only units (the kinds of
 #                     question): talvek-report links none of the drill's code
@@ -25,7 +28,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top/src"
 
 program_folders=(core screens results graphics clock)
-backend_folders=(sdl term posix)
+backend_folders=(sdl term posix linux)
 # The program's units that stand alone in a header, for the other programs.
 header_only_units=(core/question_kinds.h)
 
@@ -51,7 +54,8 @@ allowed() { # FROM_LAYER TO_LAYER INCLUDED
     interface) return 1 ;;
     shared) [[ $to == interface ]] ;;
     term) [[ $to == interface || $to == shared || $to == posix ]] ;;
-    sdl | posix) [[ $to == interface || $to == shared ]] ;;
+    sdl | posix) [[ $to == interface || $to == shared || $to == linux ]] ;;
+    linux) [[ $to == interface ]] ;;
     real) [[ $to == interface || $to == shared || " ${backend_folders[*]} " == *" $to "* ]] ;;
     report) [[ $to != program ]] ;;
     *) return 0 ;;

@@ -10,10 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +21,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/linux/linux_system.h"
 #include "platform/posix/stop_signals.h"
 
 namespace {
@@ -96,19 +94,8 @@ int OpenThroughOwnLink(const std::string& path, int flags, int linksFollowed) {
     errno = ELOOP;
     return -1;
   }
-  const int link = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (link < 0) return -1;
-  struct stat status;
-  char target[PATH_MAX];
-  ssize_t length = -1;
-  if (::fstat(link, &status) == 0 && S_ISLNK(status.st_mode) && status.st_uid == ::geteuid())
-    length = ::readlinkat(link, "", target, sizeof target);
-  ::close(link);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
-    errno = EACCES;  // another user's link, or one that changed meanwhile
-    return -1;
-  }
-  std::string next(target, static_cast<std::size_t>(length));
+  std::string next;
+  if (!ReadOwnLink(path, next)) return -1;
   if (next.front() != '/') next = DirectoryOf(path) + "/" + next;
   return OpenPlainFile(next, flags, linksFollowed + 1);
 }
@@ -361,42 +348,6 @@ bool AppendWhole(std::string_view name, std::string_view bytes) {
   }
   whole = CloseChecked(fd) && whole;
   return whole;
-}
-
-bool LockCurrentDirectory(std::string& holder) {
-  holder.clear();
-  static int lockFd = -1;  // held until the process ends
-  if (lockFd >= 0) ::close(lockFd);
-  lockFd = ::open(".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (lockFd < 0) return true;
-  int locked;
-  do {
-    locked = ::flock(lockFd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0 || errno != EWOULDBLOCK) return true;
-  // Who holds it: /proc/locks lists each lock with its process and the
-  // device and inode of the locked file.
-  struct stat status;
-  std::FILE* locks = ::fstat(lockFd, &status) == 0 ? std::fopen("/proc/locks", "re") : nullptr;
-  ::close(lockFd);
-  lockFd = -1;
-  if (!locks) return false;
-  char line[256];
-  while (std::fgets(line, sizeof line, locks)) {
-    char kind[16];
-    long pid = 0;
-    unsigned major_number = 0, minor_number = 0;
-    unsigned long inode = 0;
-    if (std::strstr(line, "->")) continue;  // a process waiting for the lock
-    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &major_number, &minor_number, &inode) == 5 &&
-        std::strcmp(kind, "FLOCK") == 0 && major_number == major(status.st_dev) &&
-        minor_number == minor(status.st_dev) && inode == status.st_ino && pid > 0) {
-      holder = "process " + std::to_string(pid);
-      break;
-    }
-  }
-  std::fclose(locks);
-  return false;
 }
 
 namespace {
