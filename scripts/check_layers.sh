@@ -20,8 +20,14 @@
 #                     its lines carry (report/calendar_date.h); the launcher
 #                     is a program of its own, linked with the real platform
 #
-# and no platform file includes the program's. Prints each include that breaks
-# a rule and exits 1 when there is one. CTest runs it (platform_layers).
+# and no platform file includes the program's. An operating system's header
+# (any <...> include named with .h or a folder: unistd.h, sys/stat.h,
+# termios.h, windows.h, ...) stands only in the folders made for the system
+# beneath: posix/, term/, linux/ and win32/; sdl/ includes SDL's own header
+# alone, and the program, the interfaces, shared/ and real/ include none.
+# talvek-report and the launcher (report/, launch/) still call POSIX
+# themselves, for now. Prints each include that breaks a rule and exits 1 when
+# there is one. CTest runs it (platform_layers).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -75,6 +81,28 @@ while IFS= read -r file; do
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find main.cpp "${program_folders[@]}" platform report launch -name '*.cpp' -o -name '*.h' | sort)
 
+# The folders whose files may include an operating system's header.
+system_folders=(platform/posix platform/term platform/linux platform/win32)
+# The other programs, which call POSIX themselves until they are ported.
+system_calling_programs=(report launch)
+
+system_header_allowed() { # FILE HEADER
+  local file=$1 header=$2 folder
+  for folder in "${system_folders[@]}"; do [[ $file == "$folder"/* ]] && return 0; done
+  for folder in "${system_calling_programs[@]}"; do [[ $file == "$folder"/* ]] && return 0; done
+  [[ $file == platform/sdl/* && $header == SDL.h ]]
+}
+
+while IFS= read -r file; do
+  while IFS= read -r header; do
+    [[ $header == *.h || $header == */* ]] || continue
+    if ! system_header_allowed "$file" "$header"; then
+      echo "src/$file includes the system's <$header>: it belongs in posix/, term/, linux/ or win32/"
+      broken=1
+    fi
+  done < <(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file")
+done < <(find main.cpp "${program_folders[@]}" platform report launch -name '*.cpp' -o -name '*.h' | sort)
+
 for file in platform/*.cpp; do
   [[ -e $file ]] || continue
   echo "src/$file: src/platform/ holds the interfaces only; code goes into a folder of its layer"
@@ -85,4 +113,4 @@ if ((broken)); then
   echo "check_layers: the includes above go against the layers (scripts/check_layers.sh says which way they run)" >&2
   exit 1
 fi
-echo "check_layers: every include of src/ follows the layers"
+echo "check_layers: every include of src/ follows the layers, and the system's headers stand in their folders"
