@@ -139,8 +139,8 @@ long FlockHolder(std::uint64_t device, std::uint64_t inode) {
     unsigned major_number = 0, minor_number = 0;
     unsigned long lockedInode = 0;
     if (std::strstr(line, "->")) continue;  // a process waiting for the lock
-    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &major_number, &minor_number,
-                    &lockedInode) == 5 &&
+    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &major_number, &minor_number, &lockedInode) ==
+            5 &&
         std::strcmp(kind, "FLOCK") == 0 && major_number == major(device) && minor_number == minor(device) &&
         lockedInode == inode && pid > 0) {
       holder = pid;
