@@ -14,10 +14,6 @@ set(CMAKE_C_COMPILER ${TALVEK_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TALVEK_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TALVEK_MINGW_TRIPLET}-windres)
 
-# GCC 12 warns of overlapping copies in std::string's operator+ with a
-# literal at -O3, which there are none of (GCC bug 105329); Debian 12's
-# mingw-w64 is GCC 12.
-set(CMAKE_CXX_FLAGS_INIT -Wno-restrict)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
 
