@@ -276,6 +276,55 @@ TEST(ReplaceFileWhole, RemovesTheLeftoverOfAKilledSave) {
                                                       "TALVEK.CFG.new-toolong7", "other.new-aB3dE6"}));
 }
 
+// --- faults that the system beneath is made to give ------------------------------------
+
+// A folder prepared outside the tests (tests/win32/files_faults.sh), named by
+// that environment variable: nothing may be made in it, or its disk is full.
+// Without it, the case is skipped.
+fs::path PreparedFolder(const char* variable) {
+  const char* const folder = std::getenv(variable);
+  return folder ? fs::path(folder) : fs::path();
+}
+
+// A folder in which nothing may be made: the settings go into the file
+// itself, the same file cut to the new length; nothing is made for a first
+// run, and no log is created.
+TEST(PreparedFaults, AFolderThatTakesNoNewFile) {
+  const fs::path folder = PreparedFolder("TALVEK_FOLDER_TAKING_NO_FILE");
+  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by files_faults.sh";
+  const std::string cfg = (folder / "TALVEK.CFG").string();
+  ASSERT_EQ(ReadBytes(cfg), "the old settings, longer");
+  const unsigned long long number = FileNumberOf((folder / "TALVEK.CFG").c_str());
+  EXPECT_TRUE(ReplaceFileWhole(cfg, "0123456789"));
+  EXPECT_EQ(ReadBytes(cfg), "0123456789");
+  EXPECT_EQ(FileNumberOf((folder / "TALVEK.CFG").c_str()), number);
+  EXPECT_FALSE(ReplaceFileWhole((folder / "NEW.CFG").string(), "0123456789"));
+  EXPECT_FALSE(CreateFileWhole((folder / "RESULTS.TXT").string(), "header\r\n"));
+  EXPECT_EQ(EntriesIn(folder), std::vector<std::string>{"TALVEK.CFG"});
+}
+
+// A full disk: no room for a new file, but the files there keep the room
+// left in their own clusters. The settings go into the file itself; a line
+// that fits the log's last cluster is appended, and one that does not is
+// taken back, the log as it was.
+TEST(PreparedFaults, AFullDisk) {
+  const fs::path folder = PreparedFolder("TALVEK_FULL_DISK_FOLDER");
+  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by files_faults.sh";
+  const std::string cfg = (folder / "TALVEK.CFG").string(), log = (folder / "RESULTS.TXT").string();
+  ASSERT_EQ(ReadBytes(cfg), "old settings");
+  ASSERT_EQ(ReadBytes(log), "header\r\n");
+  const auto before = EntriesIn(folder);
+  const unsigned long long number = FileNumberOf((folder / "TALVEK.CFG").c_str());
+  EXPECT_TRUE(ReplaceFileWhole(cfg, "0123456789"));
+  EXPECT_EQ(ReadBytes(cfg), "0123456789");
+  EXPECT_EQ(FileNumberOf((folder / "TALVEK.CFG").c_str()), number);
+  EXPECT_TRUE(AppendWhole(log, "a line that fits\r\n"));
+  EXPECT_FALSE(AppendWhole(log, std::string(20000, 'x') + "\r\n"));
+  EXPECT_EQ(ReadBytes(log), "header\r\na line that fits\r\n");
+  EXPECT_FALSE(CreateFileWhole((folder / "ANSWERS.TXT").string(), std::string(20000, 'a')));
+  EXPECT_EQ(EntriesIn(folder), before) << "nothing left beside";
+}
+
 // --- creating and appending ---------------------------------------------------------
 
 TEST(CreateFileWhole, CreatesANewFileAndNeverTouchesAnExistingOne) {
