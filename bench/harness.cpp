@@ -50,6 +50,7 @@
 
 #include "graphics/drill_screen.h"
 #include "platform/graph.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/sdl/scaling.h"
 
 namespace fs = std::filesystem;
@@ -110,15 +111,10 @@ void CleanUp() {
   }
 }
 
-// The stops from outside: held back in every thread and taken by one thread
-// that ends the harness through its clean-up. The programs it starts get
-// them back.
-sigset_t Stops() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, number);
-  return stops;
-}
+// The stops from outside, the program's own list of them: held back in every
+// thread and taken by one thread that ends the harness through its clean-up.
+// The programs it starts get them back.
+sigset_t Stops() { return StopSignalSet(); }
 
 void EndCleanlyOnAStop() {
   const sigset_t stops = Stops();
@@ -776,7 +772,11 @@ void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym
         enterAt = *opened + DigitToEnter - AudioBlock / 2;
       else
         figures.readyBeforeEnter = false;
-      std::this_thread::sleep_until(enterAt);
+      // Asleep to a millisecond before, then on time: a sleep may overrun
+      // by more than the phase can stand.
+      std::this_thread::sleep_until(enterAt - std::chrono::milliseconds(1));
+      while (Clock::now() < enterAt) {
+      }
       const KeyCode code = XKeysymToKeycode(x.display, toneKeys.back());
       const Clock::time_point pressed = Clock::now();
       XTestFakeKeyEvent(x.display, code, True, CurrentTime);
@@ -1019,7 +1019,19 @@ std::string HotPathName(const std::string& name) {
   if (name == "BM_DrawScreenRows_DrillScreen") return "hot path: the drill's first picture turned into pixels";
   if (name == "BM_KeepAnswer") return "hot path: one answer's ANSWERS.TXT line kept";
   if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers (7200) appended (wall)";
+  if (name == "BM_PresentWhole_1920x1080_DrillScreen")
+    return "hot path: a whole present at 1920 x 1080 (bars, picture 1440 x 1080), the drill screen";
+  if (name == "BM_PresentWhole_1920x1080_Busy")
+    return "hot path: a whole present at 1920 x 1080, a screen of one-pixel runs (edges everywhere)";
+  if (name == "BM_PresentEchoRows_1920x1080") return "hot path: the rows of an answer's echo at 1920 x 1080";
   return "hot path: " + name;
+}
+
+// The most a hot path may take, in ns, where it has a goal: a whole picture
+// of a full HD screen within 2 ms of one core.
+std::optional<double> HotPathGoal_ns(const std::string& name) {
+  if (name.rfind("BM_PresentWhole_1920x1080", 0) == 0) return 2e6;
+  return std::nullopt;
 }
 
 // Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,
@@ -1051,7 +1063,12 @@ std::vector<Row> HotPathRows(const std::string& csvPath) {
       rows.push_back(Row{HotPathName(name), Duration(wall_ns), "-", "-", "< 1 ms", wall_ns < 1e6 ? "yes" : "NO"});
       continue;
     }
-    rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
+    const std::optional<double> goal_ns = HotPathGoal_ns(name);
+    if (goal_ns)
+      rows.push_back(
+          Row{HotPathName(name), shown, "-", "-", "< " + Duration(*goal_ns), perCall_ns < *goal_ns ? "yes" : "NO"});
+    else
+      rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
   }
   return rows;
 }

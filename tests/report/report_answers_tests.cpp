@@ -159,6 +159,18 @@ TEST(ReportAnswersReader, AnyPiecesOfTheBytesReadTheSame) {
   }
 }
 
+TEST(ReportAnswersReader, SinceADayLeavesOutTheAnswersBefore) {
+  ChildAnswers answers;
+  std::string error;
+  ASSERT_TRUE(ReadAnswersFile(ReportTestPath("fixtures/dora/ANSWERS.TXT"), Day(2027, 1, 11), answers, error));
+  EXPECT_EQ(answers.skippedLines, 5u);  // skipped lines are counted whatever their day
+  ASSERT_FALSE(answers.days.empty());
+  EXPECT_EQ(answers.days.front().dayNumber, Day(2027, 1, 11));
+  // 7 x 8 was asked on 2027-01-11 alone from then on, wrong at first.
+  EXPECT_EQ(Fact(answers, 2, 7, 8).askings, 1u);
+  EXPECT_EQ(Fact(answers, 2, 6, 9).askings, 0u);  // its last asking was on 2027-01-08
+}
+
 TEST(ReportAnswersReader, AMissingFileIsNoFaultADirectoryIs) {
   ChildAnswers answers;
   std::string error;

@@ -25,8 +25,8 @@ TEST(ReportFactPage, ACellAndATooltipPerFact) {
   const std::string html = FactSection(Dora());
   EXPECT_EQ(Count(html, "<svg class=\"facts\""), 2u);
   EXPECT_EQ(Count(html, "<g><title>"), 242u);  // 11 x 11 facts of addition and of multiplication
-  EXPECT_NE(html.find("<title>7 x 8: missed; asked 5 times, right at the first answer 1 time; median 6.0 s (the last "
-                      "5); last asked 2027-01-11</title>"),
+  EXPECT_NE(html.find("<title>7 x 8: missed; asked 5 times (9 answers), right at the first answer 1 time; median 6.0 s "
+                      "(the last 5); last asked 2027-01-11</title>"),
             std::string::npos);
   EXPECT_NE(html.find("<title>11 x 11: not yet asked</title>"), std::string::npos);
   EXPECT_EQ(Count(html, "fill=\"" + std::string(MissedColour) + "\""), 2u + 1u);  // 7 x 8, 12 x 12, the legend

@@ -48,8 +48,11 @@ TEST(ReportFactText, GridsListAndSettingsGolden) {
 
 TEST(ReportFactText, NoLineIsWiderThanTheTerminal) {
   const ChildProgress dora = Dora();
-  for (const std::string name : {"anna", "ben", "dora"}) {
-    const ChildProgress child = name == "dora" ? dora : FixtureChild(name);
+  ChildProgress wide = Dora();  // grids of 1 to 20
+  wide.name = "wide";
+  wide.settingsRange[0] = wide.settingsRange[2] = OperandRange{1, 20};
+  for (const std::string name : {"anna", "ben", "dora", "wide"}) {
+    const ChildProgress child = name == "dora" ? dora : name == "wide" ? wide : FixtureChild(name);
     for (std::size_t columns = 80; columns >= NarrowestColumns; --columns)
       for (const bool unicode : {false, true}) {
         const std::string text = WholeReport(child, TextStyle{unicode, unicode, columns});
@@ -57,14 +60,60 @@ TEST(ReportFactText, NoLineIsWiderThanTheTerminal) {
           EXPECT_LE(ShownWidth(line), columns) << name << " at " << columns << ": " << line;
       }
   }
+  // A grid of 20 columns: 64 characters at 80, in cells of 2 at 50, cut at 40 and said.
+  EXPECT_NE(FactsText(wide, TextStyle{}).find("  x   1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20\n"),
+            std::string::npos);
+  const std::string fifty = FactsText(wide, TextStyle{false, false, 50});
+  EXPECT_NE(fifty.find("    " + std::string(18, ' ') +
+                       " 1 1 1 1 1 1 1 1 1 1 2\n  x  1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0\n"),
+            std::string::npos)
+      << fifty;
+  EXPECT_NE(FactsText(wide, TextStyle{false, false, 40}).find("(columns 19 to 20 do not fit the\n terminal)\n"),
+            std::string::npos);
   // At 80 the table keeps every column; narrower, the rates go first, then the drills and minutes.
-  const std::string wide = TextReport(FixtureChild("anna"), TextStyle{}, false);
-  EXPECT_NE(wide.find("date        drills  min  right   /min"), std::string::npos);
+  const std::string eighty = TextReport(FixtureChild("anna"), TextStyle{}, false);
+  EXPECT_NE(eighty.find("date        drills  min  right   /min"), std::string::npos);
   const std::string sixty = TextReport(FixtureChild("anna"), TextStyle{false, false, 60}, false);
   EXPECT_NE(sixty.find("date        drills  min  right  right  right  right\n"), std::string::npos) << sixty;
   const std::string forty = TextReport(FixtureChild("anna"), TextStyle{false, false, 40}, false);
   EXPECT_NE(forty.find("date        right  right  right  right\n"), std::string::npos) << forty;
   EXPECT_NE(forty.find("2027-01-01  100 %   96 %   92 %   84 %\n"), std::string::npos) << forty;
+}
+
+TEST(ReportFactText, SubtractionIsATriangleDivisionByDivisorAndQuotient) {
+  ChildProgress child;
+  child.name = "gus";
+  child.answers.read = true;
+  AnswersReading reading;
+  reading.answers = &child.answers;
+  const std::string bytes =
+      "2027-01-03 14:00:00.00 sub 4 2 2 right 1.00 1\r\n"
+      "2027-01-03 14:00:05.00 sub 3 3 1 wrong 1.00 1\r\n"
+      "2027-01-03 14:00:09.00 sub 3 3 0 right 1.00 2\r\n"
+      "2027-01-03 14:00:15.00 div 12 4 3 right 5.00 1\r\n";
+  ReadAnswerBytes(reading, bytes.data(), bytes.size());
+  FinishAnswerReading(reading);
+  child.settingsRange[1] = child.settingsRange[3] = OperandRange{2, 4};
+  const std::string text = FactsText(child, TextStyle{});
+  EXPECT_NE(text.find("subtraction, 2 to 4 (a - b: a down, b across): 1 of 6 facts recalled, 0 right\n"
+                      "  but slow, 1 missed, 4 not yet asked\n"
+                      "  -   2  3  4\n"
+                      "  2   .\n"
+                      "  3   .  M\n"
+                      "  4   R  .  .\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("division, 2 to 4 (a / b = q: b down, q across): 0 of 9 facts recalled, 1 right\n"
+                      "  but slow, 0 missed, 8 not yet asked\n"
+                      "  /   2  3  4\n"
+                      "  2   .  .  .\n"
+                      "  3   .  .  .\n"
+                      "  4   .  S  .\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  3 - 3: wrong once in 1, 1.0 s on average\n  12 / 4: right, 5.0 s on average\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(ReportFactText, AChildWithoutAnswersGetsNoGridsAndAnEmptyFileSaysSo) {
