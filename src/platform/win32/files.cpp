@@ -5,7 +5,7 @@
 // it made when it fails, an append takes its own bytes off again. A file that
 // is not a plain file on a disk (a device such as CON or COM1, a directory, a
 // pipe) is refused before it is opened, and again after the open. A stop
-// from outside waits for a write under way (platform/win32/stops.h).
+// from outside waits for a write under way (platform/win32/write_gate.h).
 #include "platform/files.h"
 
 #include <windows.h>
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/win32/file_names.h"
-#include "platform/win32/stops.h"
+#include "platform/win32/write_gate.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ std::string ReadFileStart(std::string_view name, std::size_t maxBytes) {
 }
 
 bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
-  const StopsWaitForWrite held;
+  const WriteUnderWay underWay;
   const std::wstring path = SystemPath(name);
   // The old file, opened for writing, tells its attributes and takes the
   // bytes itself where nothing may be made beside it.
@@ -347,7 +347,7 @@ bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
 }
 
 bool CreateFileWhole(std::string_view name, std::string_view bytes) {
-  const StopsWaitForWrite held;
+  const WriteUnderWay underWay;
   const std::wstring path = SystemPath(name);
   if (path.empty() || NamesADevice(path)) return false;
   const HANDLE file =
@@ -363,7 +363,7 @@ bool CreateFileWhole(std::string_view name, std::string_view bytes) {
 }
 
 bool AppendWhole(std::string_view name, std::string_view bytes) {
-  const StopsWaitForWrite held;
+  const WriteUnderWay underWay;
   const std::wstring path = SystemPath(name);
   // Appending alone: each write of this handle lands at the end of the file
   // in one piece, whatever other writers append before or after it.

@@ -16,6 +16,7 @@
 
 #include "platform/files.h"
 #include "platform/win32/file_names.h"
+#include "platform/win32/write_gate.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,33 @@ const bool lockHolderRun = [] {
   while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &moved, nullptr) && moved > 0) {
   }
   ExitProcess(0);
+}();
+
+// The names in a directory, sorted.
+std::vector<std::string> EntriesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Run as "<tests> --bar-writes-during-saves", the program saves TALVEK.CFG
+// over and over on a thread of its own, bars the writes as a stop from
+// outside does, and ends with 1 when the current directory then holds
+// TALVEK.CFG alone, whole with one of the two contents, else with 2.
+const std::string FirstContent(4000, '1'), SecondContent(3000, '2');
+DWORD WINAPI SaveOverAndOver(void*) {
+  for (int turn = 0;; ++turn) ReplaceFileWhole("TALVEK.CFG", turn % 2 ? FirstContent : SecondContent);
+}
+const bool barringRun = [] {
+  if (std::wstring(GetCommandLineW()).find(L"--bar-writes-during-saves") == std::wstring::npos) return false;
+  if (!CreateThread(nullptr, 0, SaveOverAndOver, nullptr, 0, nullptr)) ExitProcess(3);
+  Sleep(5 + GetCurrentProcessId() % 20);  // some moment among the saves
+  BarWritesForGood();
+  std::ifstream in("TALVEK.CFG", std::ios::binary);
+  const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const bool whole = now == FirstContent || now == SecondContent;
+  ExitProcess(whole && EntriesIn(".") == std::vector<std::string>{"TALVEK.CFG"} ? 1 : 2);
 }();
 
 // A fresh directory, the current one for the test's lifetime.
@@ -103,14 +131,6 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The names in a directory, sorted.
-std::vector<std::string> EntriesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 bool MarkedReadOnly(const fs::path& path) {
@@ -276,9 +296,42 @@ TEST(ReplaceFileWhole, RemovesTheLeftoverOfAKilledSave) {
                                                       "TALVEK.CFG.new-toolong7", "other.new-aB3dE6"}));
 }
 
+// The tests' own program, run in the directory with those arguments; its
+// exit code, or -1 when it could not be run.
+int RunThisProgram(const fs::path& where, const std::wstring& arguments) {
+  wchar_t program[4096];
+  GetModuleFileNameW(nullptr, program, 4096);
+  std::wstring line = L"\"" + std::wstring(program) + L"\" " + arguments;
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, where.wstring().c_str(), &start,
+                      &process))
+    return -1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return static_cast<int>(code);
+}
+
+// A stop from outside bars the writes before it ends the program: at
+// whatever moment of a run of saves it comes, it finds the settings whole,
+// with one content or the other, and nothing beside them.
+TEST(ReplaceFileWhole, AStopAtAnyMomentFindsOneWholeFile) {
+  FreshDirectory directory;
+  WriteBytes("TALVEK.CFG", FirstContent);
+  for (int round = 0; round < 5; ++round) {
+    EXPECT_EQ(RunThisProgram(directory.path, L"--bar-writes-during-saves"), 1) << "round " << round;
+    const std::string now = ReadBytes("TALVEK.CFG");
+    EXPECT_TRUE(now == FirstContent || now == SecondContent) << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
 // --- faults that the system beneath is made to give ------------------------------------
 
-// A folder prepared outside the tests (tests/win32/files_faults.sh), named by
+// A folder prepared outside the tests (tests/windows/win32_files_faults.sh), named by
 // that environment variable: nothing may be made in it, or its disk is full.
 // Without it, the case is skipped.
 fs::path PreparedFolder(const char* variable) {
@@ -291,7 +344,7 @@ fs::path PreparedFolder(const char* variable) {
 // run, and no log is created.
 TEST(PreparedFaults, AFolderThatTakesNoNewFile) {
   const fs::path folder = PreparedFolder("TALVEK_FOLDER_TAKING_NO_FILE");
-  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by files_faults.sh";
+  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by win32_files_faults.sh";
   const std::string cfg = (folder / "TALVEK.CFG").string();
   ASSERT_EQ(ReadBytes(cfg), "the old settings, longer");
   const unsigned long long number = FileNumberOf((folder / "TALVEK.CFG").c_str());
@@ -309,7 +362,7 @@ TEST(PreparedFaults, AFolderThatTakesNoNewFile) {
 // taken back, the log as it was.
 TEST(PreparedFaults, AFullDisk) {
   const fs::path folder = PreparedFolder("TALVEK_FULL_DISK_FOLDER");
-  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by files_faults.sh";
+  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by win32_files_faults.sh";
   const std::string cfg = (folder / "TALVEK.CFG").string(), log = (folder / "RESULTS.TXT").string();
   ASSERT_EQ(ReadBytes(cfg), "old settings");
   ASSERT_EQ(ReadBytes(log), "header\r\n");
