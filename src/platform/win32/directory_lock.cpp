@@ -15,12 +15,12 @@ namespace {
 
 // The directory's full path as the system resolves it (links, short names),
 // upper-cased, since two spellings of one directory differ only in case.
-std::wstring FoldedPathOfCurrentDirectory(bool& opened) {
+// Empty when the directory cannot be opened.
+std::wstring FoldedPathOfCurrentDirectory() {
   const HANDLE directory =
       CreateFileW(L".", FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  opened = directory != INVALID_HANDLE_VALUE;
-  if (!opened) return {};
+  if (directory == INVALID_HANDLE_VALUE) return {};
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = GetFinalPathNameByHandleW(directory, path.data(), static_cast<DWORD>(path.size()), 0);
   if (length >= path.size()) {
@@ -97,8 +97,7 @@ std::string WhoHolds(const std::wstring& name) {
 
 bool LockCurrentDirectory(std::string& holder) {
   holder.clear();
-  bool opened = false;
-  const std::wstring folded = FoldedPathOfCurrentDirectory(opened);
+  const std::wstring folded = FoldedPathOfCurrentDirectory();
   if (folded.empty()) return true;  // a directory that cannot be opened goes on without the lock
   const std::wstring name = LockNameOf(folded);
   if (held.mutex && held.name == name) return true;
