@@ -536,6 +536,25 @@ TEST(LongPaths, AreWrittenAndReadLikeShortOnes) {
   EXPECT_EQ(names, (std::vector<std::string>{"RESULTS.TXT", "TALVEK.CFG"})) << "nothing left beside";
 }
 
+// A short name in a current directory near the limit: the name and its
+// save's new file beside it resolve to paths past it.
+TEST(LongPaths, AShortNameInADeepCurrentDirectory) {
+  FreshDirectory directory;
+  const std::size_t room = MAX_PATH - 12 - fs::current_path().wstring().size();
+  ASSERT_GT(room, 10u);
+  const fs::path deep = fs::current_path() / std::wstring(room, L'd');
+  ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryW(deep.c_str())) << GetLastError();
+  EXPECT_TRUE(ReplaceFileWhole("TALVEK.CFG", "0123456789"));
+  EXPECT_TRUE(ReplaceFileWhole("TALVEK.CFG", "9876543210"));
+  EXPECT_EQ(ReadFileStart("TALVEK.CFG", 100), "9876543210");
+  EXPECT_TRUE(CreateFileWhole("RESULTS.TXT", "header\r\n"));
+  EXPECT_TRUE(AppendWhole("RESULTS.TXT", "line\r\n"));
+  EXPECT_EQ(ReadFileStart("RESULTS.TXT", 100), "header\r\nline\r\n");
+  SetCurrentDirectoryW(directory.path.c_str());
+  EXPECT_EQ(EntriesIn(deep), (std::vector<std::string>{"RESULTS.TXT", "TALVEK.CFG"}));
+}
+
 TEST(Utf8Names, NameTheFileOfThatName) {
   FreshDirectory directory;
   fs::create_directory(L"Zo\u00EB \u0416");

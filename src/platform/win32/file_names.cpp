@@ -62,11 +62,13 @@ std::string Utf8Name(std::wstring_view name) {
 std::wstring SystemPath(std::string_view name) {
   std::wstring wide = WideName(name);
   if (wide.empty() || StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return wide;
-  if (wide.size() + SaveSuffixChars < MAX_PATH) return wide;
-  // The long form takes no '/', no "." or ".." and no relative part: the
-  // full path gives it all resolved.
+  // The limit holds for the name as the system resolves it: a short name in
+  // a current directory near the limit is long too.
   const std::wstring full = FullPathOf(wide);
   if (full.empty()) return {};
+  if (full.size() + SaveSuffixChars < MAX_PATH) return wide;
+  // The long form takes no '/', no "." or ".." and no relative part: the
+  // full path gives it all resolved.
   if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) return full;
   if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;

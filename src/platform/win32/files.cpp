@@ -295,7 +295,7 @@ bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
       CloseHandle(old);
       return false;
     }
-    attributes = (information.dwFileAttributes & KeptAttributes) | FILE_ATTRIBUTE_NORMAL;
+    if (information.dwFileAttributes & KeptAttributes) attributes = information.dwFileAttributes & KeptAttributes;
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND || path.empty()) {
     // A read-only file opened for writing gives access denied too: it is
     // left as it is, like any file that cannot be opened.
