@@ -109,7 +109,14 @@ bool LockCurrentDirectory(std::string& holder) {
     held = HeldLock{};
   }
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (!mutex) return true;  // no lock to be had: the run goes on without
+  if (!mutex) {
+    // A lock this process may not even open is another's, made by a process
+    // of more rights (an administrator's): refused, as it may be held. Any
+    // other failure leaves no lock to be had, and the run goes on without.
+    if (GetLastError() != ERROR_ACCESS_DENIED) return true;
+    holder = WhoHolds(name);
+    return false;
+  }
   // The mutex is the thread's that takes it: the program's own thread, which
   // lives to the end. One whose owner died without giving it up is taken
   // over.
