@@ -331,7 +331,7 @@ TEST(ReplaceFileWhole, AStopAtAnyMomentFindsOneWholeFile) {
 
 // --- faults that the system beneath is made to give ------------------------------------
 
-// A folder prepared outside the tests (tests/windows/win32_files_faults.sh), named by
+// A folder prepared outside the tests (tests/win32/files_faults.sh), named by
 // that environment variable: nothing may be made in it, or its disk is full.
 // Without it, the case is skipped.
 fs::path PreparedFolder(const char* variable) {
@@ -344,7 +344,7 @@ fs::path PreparedFolder(const char* variable) {
 // run, and no log is created.
 TEST(PreparedFaults, AFolderThatTakesNoNewFile) {
   const fs::path folder = PreparedFolder("TALVEK_FOLDER_TAKING_NO_FILE");
-  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by win32_files_faults.sh";
+  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by files_faults.sh";
   const std::string cfg = (folder / "TALVEK.CFG").string();
   ASSERT_EQ(ReadBytes(cfg), "the old settings, longer");
   const unsigned long long number = FileNumberOf((folder / "TALVEK.CFG").c_str());
@@ -362,7 +362,7 @@ TEST(PreparedFaults, AFolderThatTakesNoNewFile) {
 // taken back, the log as it was.
 TEST(PreparedFaults, AFullDisk) {
   const fs::path folder = PreparedFolder("TALVEK_FULL_DISK_FOLDER");
-  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by win32_files_faults.sh";
+  if (folder.empty()) GTEST_SKIP() << "needs a folder prepared by files_faults.sh";
   const std::string cfg = (folder / "TALVEK.CFG").string(), log = (folder / "RESULTS.TXT").string();
   ASSERT_EQ(ReadBytes(cfg), "old settings");
   ASSERT_EQ(ReadBytes(log), "header\r\n");

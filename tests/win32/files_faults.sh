@@ -5,7 +5,7 @@
 # written) and a full disk (a small tmpfs filled to its last block, in a
 # mount namespace of the run's own, with the Wine server started inside it
 # so that it sees the mount).
-#   win32_files_faults.sh TESTS.EXE
+#   files_faults.sh TESTS.EXE
 # Exits 77 (skipped) when not root or when the tools are missing.
 set -euo pipefail
 
