@@ -23,6 +23,7 @@
 namespace {
 
 char buffered[1 << 16];
+constexpr DWORD ConsoleWriteUnits = 1 << 14;
 std::size_t bufferedBytes = 0;
 
 HANDLE Output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
@@ -44,15 +45,18 @@ void WriteToConsole(std::string_view bytes) {
   while (!bytes.empty()) {
     // A piece that ends at a character's first byte, so no character is cut.
     std::size_t piece = bytes.size() < sizeof wide / sizeof wide[0] ? bytes.size() : sizeof wide / sizeof wide[0];
-    while (piece < bytes.size() && (static_cast<unsigned char>(bytes[piece]) & 0xC0) == 0x80) --piece;
+    while (piece > 0 && piece < bytes.size() && (static_cast<unsigned char>(bytes[piece]) & 0xC0) == 0x80) --piece;
+    if (piece == 0) piece = bytes.size() < sizeof wide / sizeof wide[0] ? bytes.size() : sizeof wide / sizeof wide[0];
     const int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(piece), wide,
                                           static_cast<int>(sizeof wide / sizeof wide[0]));
     bytes.remove_prefix(piece);
     const wchar_t* next = wide;
     DWORD left = units > 0 ? static_cast<DWORD>(units) : 0;
     while (left > 0) {
+      // Older consoles refuse a write of much more than 16 K units at once.
+      const DWORD asked = left < ConsoleWriteUnits ? left : ConsoleWriteUnits;
       DWORD written = 0;
-      if (!WriteConsoleW(output, next, left, &written, nullptr) || written == 0) return;
+      if (!WriteConsoleW(output, next, asked, &written, nullptr) || written == 0) return;
       next += written;
       left -= written;
     }

@@ -42,14 +42,14 @@ class ConsoleScreens(unittest.TestCase):
         cls.prefix.ensure_ready()
 
     def play(self, files=None):
-        """A fresh directory with the files, and talvek.exe with its data in a
-        folder of its own beside it."""
+        """A fresh directory with the files, and talvek.exe with its manual in
+        a folder of its own beside it (the text screens need no font)."""
         play = PlayDirectory(files)
         self.addCleanup(play.remove)
         program = testing.argument(1)
         folder = os.path.join(play.root, "program")
         os.mkdir(folder)
-        for name in (os.path.basename(program), "TALVEK.DOC", "TALVEK.FNT"):
+        for name in (os.path.basename(program), "TALVEK.DOC"):
             shutil.copy2(os.path.join(os.path.dirname(program), name), folder)
         return play, os.path.join(folder, os.path.basename(program))
 
