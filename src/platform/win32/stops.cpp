@@ -37,9 +37,13 @@ HANDLE stepEnded = nullptr;    // set when a held step ends
   ExitProcess(static_cast<UINT>(ExitInterruptBase + stop));
 }
 
-BOOL WINAPI StopFromOutside(DWORD event) {
+BOOL WINAPI StopFromOutside(DWORD event) { return TakeStopFromOutside(event) ? TRUE : FALSE; }
+
+}  // namespace
+
+bool TakeStopFromOutside(uint32_t event) {
   const int stop = StopOfControlEvent(event);
-  if (stop == 0) return FALSE;
+  if (stop == 0) return false;
   AcquireSRWLockExclusive(&gate);
   if (!stopsHeld) EndAtStop(stop);
   int none = 0;
@@ -47,14 +51,12 @@ BOOL WINAPI StopFromOutside(DWORD event) {
   ResetEvent(stepEnded);
   ReleaseSRWLockExclusive(&gate);
   if (stopNotice) SetEvent(stopNotice);
-  if (!SystemEndsProgramAfter(event)) return TRUE;
+  if (!SystemEndsProgramAfter(event)) return true;
   // The step's end ends the program; should it take too long, the stop does.
   if (stepEnded) WaitForSingleObject(stepEnded, CloseWait_ms);
   AcquireSRWLockExclusive(&gate);
   EndAtStop(stop);
 }
-
-}  // namespace
 
 void StartStops() {
   stopNotice = CreateEventW(nullptr, TRUE, FALSE, nullptr);
