@@ -25,6 +25,7 @@
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/shared/indexed_screen.h"
+#include "platform/win32/dib_pixels.h"
 #include "platform/win32/speaker.h"
 #include "platform/win32/virtual_keys.h"
 #include "platform/window_title.h"
@@ -148,8 +149,7 @@ void Blit(HDC dc, int first, int count) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  const uint32_t* lines =
-      drill.picture.data() + static_cast<std::size_t>(first) * static_cast<std::size_t>(drill.width);
+  const uint32_t* lines = dib_pixels::BandStart(drill.picture.data(), drill.width, first);
   StretchDIBits(dc, 0, first, drill.width, count, 0, 0, drill.width, count, lines, &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
@@ -164,13 +164,8 @@ void Present(HDC paintDc = nullptr) {
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return;  // minimised: drawn again when restored
 
-  // Pixels of a 32-bit DIB: blue, green, red, then a byte unused.
   uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) {
-    const RgbRegister shown = ShownColour(screen, i);
-    colours[i] = static_cast<uint32_t>(scaling::EightBitLevel(shown.red)) << 16 |
-                 static_cast<uint32_t>(scaling::EightBitLevel(shown.green)) << 8 | scaling::EightBitLevel(shown.blue);
-  }
+  for (int i = 0; i < 16; ++i) colours[i] = dib_pixels::PixelOf(ShownColour(screen, i));
   const bool resized = width != drill.width || height != drill.height;
   const bool whole = drill.presentWhole || resized || std::memcmp(colours, drill.shownColours, sizeof colours) != 0;
 
