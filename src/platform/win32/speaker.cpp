@@ -4,10 +4,9 @@
 // thread of its own makes a block of samples every 10 ms while the device is
 // open, by the clock rather than by the device's reports, so a device that
 // takes blocks faster or slower than it plays them still gets the tones at
-// their length. Each change of tone is stamped with the time it was asked
-// for and placed at that point inside the next block, as the speaker
-// elsewhere does (tone_placement.h); the wave's phase runs on across changes,
-// so notes follow each other with no gap or click.
+// their length; the first blocks are made at once, as the device opens. Each change of tone is stamped with the time it
+// was asked for and placed at that point inside the next block, as the speaker elsewhere does (tone_placement.h); the
+// wave's phase runs on across changes, so notes follow each other with no gap or click.
 #include "platform/win32/speaker.h"
 
 #ifndef NOMINMAX
@@ -101,20 +100,26 @@ void FillWave(int16_t* samples, int count) {
   }
 }
 
-// Makes one block: the block stands for the time since the last one, and each
-// change asked for meanwhile starts at its own place in it.
-void MakeBlock(int16_t* samples) {
+// Makes one block, the one due at due_ticks: it stands for the block's time
+// before that moment, and each change asked for meanwhile starts at its own
+// place in it. The blocks' times follow on one from the next, a block each,
+// however late the thread wakes to make them, so the samples keep the
+// clock's time exactly.
+void MakeBlock(int16_t* samples, uint64_t due_ticks) {
   ToneChange changes[MaxChangesPerBlock];
   int changeCount = 0;
   AcquireSRWLockExclusive(&speaker.lock);
-  changeCount = static_cast<int>(std::min<std::size_t>(speaker.changes.size(), MaxChangesPerBlock));
+  // A change asked for after the block's time (the thread woke late) is the
+  // next block's.
+  while (changeCount < static_cast<int>(speaker.changes.size()) && changeCount < MaxChangesPerBlock &&
+         speaker.changes[static_cast<std::size_t>(changeCount)].at_ticks <= due_ticks)
+    ++changeCount;
   std::copy_n(speaker.changes.begin(), changeCount, changes);
   speaker.changes.erase(speaker.changes.begin(), speaker.changes.begin() + changeCount);
   ReleaseSRWLockExclusive(&speaker.lock);
 
-  const uint64_t now = Now();
-  const tone_placement::BlockTime block = tone_placement::TimeOfBlock(speaker.lastBlock_ticks, now, BlockTicks());
-  speaker.lastBlock_ticks = now;
+  const tone_placement::BlockTime block = tone_placement::TimeOfBlock(speaker.lastBlock_ticks, due_ticks, BlockTicks());
+  speaker.lastBlock_ticks = due_ticks;
   int made = 0;
   for (int i = 0; i < changeCount; ++i) {
     const ToneChange& change = changes[i];
@@ -130,7 +135,7 @@ void MakeBlock(int16_t* samples) {
   }
   FillWave(samples + made, BlockSamples - made);
   speaker.silentBlockBefore = speaker.playing_hz == 0 && changeCount == 0;
-  speaker.heardUpTo_ticks.store(now);
+  speaker.heardUpTo_ticks.store(due_ticks);
 }
 
 WAVEHDR* FreeHeader() {
@@ -162,10 +167,10 @@ DWORD WINAPI MakeBlocks(void*) {
       if (WaitForMultipleObjects(2, either, FALSE, 100) == WAIT_OBJECT_0) return 0;
       continue;
     }
-    MakeBlock(reinterpret_cast<int16_t*>(header->lpData));
+    MakeBlock(reinterpret_cast<int16_t*>(header->lpData), due);
     waveOutWrite(speaker.device, header, sizeof *header);
     due += blockTicks;
-    if (due + 2 * blockTicks < now) due = now;  // after a stall, no burst of blocks
+    if (due + 2 * blockTicks < now) due = now;  // after a stall, no burst of blocks (the time skips)
   }
 }
 
