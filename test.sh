@@ -44,7 +44,8 @@ matrix_pid=$!
 
 (cd "$top/build" && ctest --output-on-failure --parallel "$(nproc)")
 
-# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# and the standard library's assertions (_GLIBCXX_ASSERTIONS, with TALVEK_SANITIZE),
 # but for the one-minute drill (label slow): the drill window's faults run here
 # under the sanitizers, and the minute itself is shown once above.
 # The one leak that is not the program's own (D-Bus, opened by SDL) is named in

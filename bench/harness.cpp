@@ -533,9 +533,10 @@ struct Program {
 // tone look later, never earlier. The driver paces its blocks with sleeps of
 // whole milliseconds, which the programs' 10 ms blocks are, so it keeps the
 // rate but for what its sleeps oversleep (a few per cent: its blocks come a
-// little later each time). Each tone measured here opens the device afresh
-// (it closed in the silence before) and is heard in its first blocks, before
-// that adds up to anything; a tone heard further into an opening is reported.
+// little later each time). Each tone measured here is heard in the first
+// blocks of an opening (the device closed in the silence before, and its
+// digit opened it a tenth of a second before its Enter), before that adds up
+// to anything; a tone heard further into an opening is reported.
 // Checked against strace -f -tt of the floor: the driver's openat of the pipe
 // came 0.15 ms before this thread read the event, and its first 4096-byte
 // write came 42.6 ms after it, the time this rule gives that write's last
@@ -775,7 +776,11 @@ void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym
         enterAt = *opened + DigitToEnter - AudioBlock / 2;
       else
         figures.readyBeforeEnter = false;
-      std::this_thread::sleep_until(enterAt);
+      // Asleep to a millisecond before, then on time: a sleep may overrun
+      // by more than the phase can stand.
+      std::this_thread::sleep_until(enterAt - std::chrono::milliseconds(1));
+      while (Clock::now() < enterAt) {
+      }
       const KeyCode code = XKeysymToKeycode(x.display, toneKeys.back());
       const Clock::time_point pressed = Clock::now();
       XTestFakeKeyEvent(x.display, code, True, CurrentTime);
@@ -1016,9 +1021,21 @@ std::string HotPathName(const std::string& name) {
     return "hot path: one polling pass of ReadAnswer (scripted keys)";
   if (name == "BM_ClockCheckOfOnePass") return "hot path: clock check of a pass with no key";
   if (name == "BM_DrawScreenRows_DrillScreen") return "hot path: the drill's first picture turned into pixels";
-  if (name == "BM_AnswerLines_ThirtyMinutes") return "hot path: ANSWERS.TXT lines of a 30-minute drill (7200)";
-  if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers made and appended (wall)";
+  if (name == "BM_KeepAnswer") return "hot path: one answer's ANSWERS.TXT line kept";
+  if (name == "BM_AppendAnswers_ThirtyMinutes") return "close: 30 minutes of answers (7200) appended (wall)";
+  if (name == "BM_PresentWhole_1920x1080_DrillScreen")
+    return "hot path: a whole present at 1920 x 1080 (bars, picture 1440 x 1080), the drill screen";
+  if (name == "BM_PresentWhole_1920x1080_Busy")
+    return "hot path: a whole present at 1920 x 1080, a screen of one-pixel runs (edges everywhere)";
+  if (name == "BM_PresentEchoRows_1920x1080") return "hot path: the rows of an answer's echo at 1920 x 1080";
   return "hot path: " + name;
+}
+
+// The most a hot path may take, in ns, where it has a goal: a whole picture
+// of a full HD screen within 2 ms of one core.
+std::optional<double> HotPathGoal_ns(const std::string& name) {
+  if (name.rfind("BM_PresentWhole_1920x1080", 0) == 0) return 2e6;
+  return std::nullopt;
 }
 
 // Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,
@@ -1050,7 +1067,12 @@ std::vector<Row> HotPathRows(const std::string& csvPath) {
       rows.push_back(Row{HotPathName(name), Duration(wall_ns), "-", "-", "< 1 ms", wall_ns < 1e6 ? "yes" : "NO"});
       continue;
     }
-    rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
+    const std::optional<double> goal_ns = HotPathGoal_ns(name);
+    if (goal_ns)
+      rows.push_back(
+          Row{HotPathName(name), shown, "-", "-", "< " + Duration(*goal_ns), perCall_ns < *goal_ns ? "yes" : "NO"});
+    else
+      rows.push_back(Row{HotPathName(name), shown, "-", "-", "-", "-"});
   }
   return rows;
 }

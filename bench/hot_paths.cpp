@@ -266,35 +266,50 @@ void FillTheStoreForThirtyMinutes() {
   }
 }
 
-void BM_AnswerLines_ThirtyMinutes(benchmark::State& state) {
-  FillTheStoreForThirtyMinutes();
-  std::size_t bytes = 0;
+// One answer's line made into the store, as each answer is given; the store
+// is emptied off the clock when it is full.
+void BM_KeepAnswer(benchmark::State& state) {
+  ResetFakeAndProgramState();
+  answerStore.kept = true;
+  AnswerRecord answer;
+  answer.shown = {2027, 1, 3, 0, 14, 5, 7, 25};
+  answer.taken_hundredths = 342;
+  answer.first = 7;
+  answer.second = 8;
+  answer.typed = 56;
+  answer.kind = Operation::Multiplication;
+  answer.right = true;
   for (auto _ : state) {
-    const std::string lines = AnswerLines(answerStore);
-    bytes = lines.size();
-    benchmark::DoNotOptimize(lines.data());
+    KeepAnswer(answer);
+    if (answerStore.answers == AnswerStoreCapacity) {
+      state.PauseTiming();
+      StartAnswerStore();
+      answerStore.kept = true;
+      state.ResumeTiming();
+    }
   }
-  if (answerStore.answers.size() != ThirtyMinutesOfAnswers || bytes < ThirtyMinutesOfAnswers * 40)
-    Fail(state, "the store's lines came to " + std::to_string(bytes) + " bytes");
+  const std::string line = "2027-01-03 14:05:07.25 mul 7 8 56 right 3.42 1\r\n";
+  if (answerStore.lines.compare(0, line.size(), line) != 0)
+    Fail(state, "the store began " + answerStore.lines.substr(0, line.size()));
 }
-BENCHMARK(BM_AnswerLines_ThirtyMinutes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeepAnswer);
 
-// What the close adds: the lines made and appended to ANSWERS.TXT in one
-// write, flushed to the disk. The file is emptied between iterations, off
-// the clock.
+// What the close adds: the lines of the answers appended to ANSWERS.TXT in
+// one write and flushed to the disk. The file is emptied between
+// iterations, off the clock.
 void BM_AppendAnswers_ThirtyMinutes(benchmark::State& state) {
   FillTheStoreForThirtyMinutes();
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "talvek_bench_ANSWERS.TXT";
   WriteFileBytes(file, "");
   bool written = true;
   for (auto _ : state) {
-    written = AppendWhole(file.string(), AnswerLines(answerStore)) && written;
+    written = AppendWhole(file.string(), answerStore.lines) && written;
     state.PauseTiming();
     std::filesystem::resize_file(file, 0);
     state.ResumeTiming();
   }
   std::filesystem::remove(file);
-  if (!written) Fail(state, "the answers could not be appended");
+  if (!written || answerStore.answers != ThirtyMinutesOfAnswers) Fail(state, "the answers could not be appended");
 }
 BENCHMARK(BM_AppendAnswers_ThirtyMinutes)->Unit(benchmark::kMicrosecond);
 

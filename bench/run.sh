@@ -62,3 +62,4 @@ taskset -a -p -c 0,1 "$xvfb_pid" >/dev/null
 taskset -c 0,1 "${harness[@]}" --title "Pinned to two cores (taskset -c 0,1):" "$@"
 echo
 BENCH_BUILD_DIR=$build "$top/bench/report_scale.sh"
+BENCH_BUILD_DIR=$build "$top/bench/answers_scale.sh"

@@ -13,11 +13,12 @@ seconds=${2:?seconds per target}
 processes=${3:-1}
 shift $(($# < 3 ? $# : 3))
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(settings font viewer number); fi
+if ((${#targets[@]} == 0)); then targets=(settings font viewer number answers log); fi
 
 # The longest input worth trying: a whole font of 16-pixel glyphs two bytes
 # wide is 258 + 127 x 32 bytes; the rest are short by nature.
-declare -A max_len=([settings]=64 [font]=12000 [viewer]=8192 [number]=512)
+# The report's readers get a few dozen lines.
+declare -A max_len=([settings]=64 [font]=12000 [viewer]=8192 [number]=512 [answers]=4096 [log]=4096)
 
 mkdir -p "$build/findings" "$build/logs"
 declare -A pid_of

@@ -11,9 +11,10 @@
 #   real/             the interfaces, shared/ and the backends it joins
 #   report/           of the program, only its header-only units (the kinds of
 #                     question): talvek-report links none of the drill's code
-#   launch/           the interfaces, its own folder and the results log's
-#                     line reader (report/log_line.h) with the day numbers
-#                     its lines carry (report/calendar_date.h); the launcher
+#   launch/           the interfaces, its own folder and the readers of the
+#                     results log's and the answers' lines (report/log_line.h,
+#                     report/answer_line.h) with the day numbers their lines
+#                     carry (report/calendar_date.h); the launcher
 #                     is a program of its own, linked with the real platform
 #
 # and no platform file includes the program's. Prints each include that breaks
@@ -27,6 +28,8 @@ program_folders=(core screens results graphics clock)
 backend_folders=(sdl term posix)
 # The program's units that stand alone in a header, for the other programs.
 header_only_units=(core/question_kinds.h)
+# The report's readers of the files a drill writes, for the launcher.
+report_units_for_launch=(report/log_line.h report/calendar_date.h report/answer_line.h)
 
 # The layer of a file of src/, or of an include written as "folder/...".
 layer_of() {
@@ -45,7 +48,7 @@ allowed() { # FROM_LAYER TO_LAYER INCLUDED
   local from=$1 to=$2 included=$3
   [[ $from == "$to" ]] && return 0
   case $from in
-    launch) [[ $to == interface || $included == report/log_line.h || $included == report/calendar_date.h ]] ;;
+    launch) [[ $to == interface || " ${report_units_for_launch[*]} " == *" $included "* ]] ;;
     program) [[ $to == interface ]] ;;
     interface) return 1 ;;
     shared) [[ $to == interface ]] ;;

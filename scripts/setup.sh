@@ -11,6 +11,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x
   python3-pyte clang libclang-rt-14-dev clang-format
   dpkg-dev file lintian desktop-file-utils appstream mandoc groff-base man-db)
 test_packages+=(chromium)  # talvek-report: its page rendered in a browser
+test_packages+=(poppler-utils)  # talvek-report: its page printed to PDF, read back sheet by sheet
 test_packages+=(weston)  # the drill on Wayland
 
 bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb less util-linux)

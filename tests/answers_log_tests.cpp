@@ -66,7 +66,8 @@ TEST_F(AnswersDrill, ADirectoryWithTheFileGetsALineForEveryAnswer) {
 TEST_F(AnswersDrill, ADirectoryWithoutTheFileGetsNoneAndKeepsNoAnswer) {
   EXPECT_EQ(RunProgram({}), 0);
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"RESULTS.TXT", "TALVEK.CFG", "TALVEK.FNT"}));
-  EXPECT_TRUE(answerStore.answers.empty());
+  EXPECT_EQ(answerStore.answers, 0u);
+  EXPECT_TRUE(answerStore.lines.empty());
 }
 
 // Whatever stands in the file's place, the drill ends as ever, and that
@@ -164,12 +165,17 @@ TEST_F(AnswerStoreTest, AFullStoreKeepsItsFirstAnswersAndCountsTheRest) {
   WriteFileBytes("ANSWERS.TXT", "");
   StartAnswerStore();
   for (std::size_t n = 0; n < AnswerStoreCapacity + 3; ++n) KeepAnswer(AnswerNumber(static_cast<int32_t>(n)));
-  ASSERT_EQ(answerStore.answers.size(), AnswerStoreCapacity);
-  EXPECT_EQ(answerStore.answers.back().first, static_cast<int32_t>(AnswerStoreCapacity - 1));
+  ASSERT_EQ(answerStore.answers, AnswerStoreCapacity);
+  const std::string last = AnswerLine(AnswerNumber(static_cast<int32_t>(AnswerStoreCapacity - 1))) + "\r\n";
+  ASSERT_GT(answerStore.lines.size(), last.size());
+  EXPECT_EQ(answerStore.lines.substr(answerStore.lines.size() - last.size()), last);
+  const std::string first = AnswerLine(AnswerNumber(0)) + "\r\n";
+  EXPECT_EQ(answerStore.lines.substr(0, first.size()), first);
   EXPECT_EQ(answerStore.leftOut, 3u);
   // The next drill starts empty.
   StartAnswerStore();
-  EXPECT_TRUE(answerStore.answers.empty());
+  EXPECT_EQ(answerStore.answers, 0u);
+  EXPECT_TRUE(answerStore.lines.empty());
   EXPECT_EQ(answerStore.leftOut, 0u);
 }
 

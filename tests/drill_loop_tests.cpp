@@ -115,6 +115,42 @@ TEST_F(DrillLoopTest, SoundOffKeepsThePausesWithoutTones) {
   EXPECT_EQ(Fake().sounds, (std::vector<SoundEvent>{Pause(500), Pause(500), Pause(250)}));
 }
 
+// Keys a second apart from 10:00:01 on, and whether each leaves digits
+// typed (Enter ends the answer).
+struct ThoughtfulKey {
+  std::string keys;
+  bool digitsLeft;
+};
+const std::vector<ThoughtfulKey> TypedWithThoughts{{"\r", false}, {"\b", false}, {"a", false},
+                                                   {"1", true},   {"4", true},   {"\b", true},
+                                                   {"\b", false}, {"\b", false}, {std::string{'\0', 'K'}, false},
+                                                   {"7", true},   {"\r", false}};
+
+void TypeWithThoughts() {
+  int64_t at = Fake().nowMs;
+  for (const ThoughtfulKey& key : TypedWithThoughts) PressKeysAt(at += Second_ms, key.keys);
+}
+
+TEST_F(DrillLoopTest, TheSpeakerIsGotReadyForTheVerdictOnceDigitsAreTyped) {
+  // Not before the first digit, nor where the digits are all taken back;
+  // each time digits are left, once they are shown.
+  TypeWithThoughts();
+  EXPECT_FALSE(RunDrillUntilKeysRunOut());
+  std::vector<int64_t> expected;
+  for (std::size_t i = 0; i < TypedWithThoughts.size(); ++i)
+    if (TypedWithThoughts[i].digitsLeft) expected.push_back(TenOClock_ms + static_cast<int64_t>(i + 1) * Second_ms);
+  EXPECT_EQ(Fake().speakerReadied_ms, expected);
+  EXPECT_EQ(Fake().sounds, (std::vector<SoundEvent>{Tone(110), Pause(500), Off}));  // 7 is wrong
+}
+
+TEST_F(DrillLoopTest, TheSpeakerIsNotGotReadyWithSoundOff) {
+  settings.soundOn = false;
+  TypeWithThoughts();
+  EXPECT_FALSE(RunDrillUntilKeysRunOut());
+  EXPECT_EQ(operationTally.wrong[0], 1);
+  EXPECT_EQ(Fake().speakerReadied_ms, std::vector<int64_t>{});
+}
+
 TEST_F(DrillLoopTest, KeysPressedDuringTheFeedbackNeverReachTheNextAnswer) {
   settings.durationMinutes = 1;
   PressKeysAt(Fake().nowMs + Second_ms, "14\r");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "platform/sdl/tone_placement.h"
@@ -91,6 +92,81 @@ TEST(TonePlacement, AToneLastsAsLongAsThePauseThatHeldItWhateverTheBlockSize) {
     // The tone starts 100 ms after the first block's start: 4800 samples.
     EXPECT_NEAR(static_cast<double>(startedAt[0]), 4800.0, 1.0);
   }
+}
+
+// What a change became: the sample it starts at, counted from the first
+// block's start, and its tone.
+struct Placed {
+  int64_t sample;
+  int tone_hz;
+  bool operator==(const Placed&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Placed& placed) {
+    return out << placed.tone_hz << " Hz at sample " << placed.sample;
+  }
+};
+
+struct Asked {
+  uint64_t at_ticks;
+  int tone_hz;
+};
+
+// Blocks of 480 samples (10 ms at 48 kHz, a nanosecond counter) made on time
+// at 1.01 s, 1.02 s, ..., the first standing for the 10 ms before it, as a
+// device opened at 1 s asks for them; each block's changes placed in turn as
+// the speaker places them.
+std::vector<Placed> PlaceOnTime(const std::vector<Asked>& asked) {
+  constexpr int Samples = 480;
+  constexpr uint64_t Block_ticks = 10'000'000;
+  std::vector<Placed> placed;
+  Placing placing;
+  uint64_t lastBlock = 0;
+  std::size_t next = 0;
+  for (int blockIndex = 0; next < asked.size(); ++blockIndex) {
+    const uint64_t now = 1'000'000'000 + static_cast<uint64_t>(blockIndex + 1) * Block_ticks;
+    const BlockTime block = TimeOfBlock(lastBlock, now, Block_ticks);
+    lastBlock = now;
+    int made = 0, index = 0;
+    for (; next < asked.size() && asked[next].at_ticks <= now; ++next, ++index) {
+      made = PlaceChange(placing, asked[next].at_ticks, asked[next].tone_hz, index, block, Samples, made);
+      placing.playing_hz = asked[next].tone_hz;
+      placed.push_back({static_cast<int64_t>(blockIndex) * Samples + made, asked[next].tone_hz});
+    }
+    EndBlock(placing, index);
+  }
+  return placed;
+}
+
+constexpr uint64_t Ms(double ms) { return static_cast<uint64_t>(ms * 1'000'000 + 0.5); }
+
+TEST(TonePlacement, AToneAfterSilenceStartsWithTheNextBlockAndKeepsItsLength) {
+  // 48 samples a millisecond; block b starts at sample 480 b and is made
+  // 10 ms after its time's start.
+  struct Case {
+    const char* what;
+    std::vector<Asked> asked;
+    std::vector<Placed> expected;
+  } cases[] = {
+      {"on 3.7 ms into the block of 1.10 s, off 250 ms later: on with that block, 250 ms long",
+       {{Ms(1103.7), 110}, {Ms(1353.7), 0}},
+       {{4800, 110}, {4800 + 12000, 0}}},
+      {"the off asked after its place was played (a late wake): with the next block, 8 ms longer",
+       {{Ms(1108.7), 110}, {Ms(1360.7), 0}},
+       {{4800, 110}, {4800 + 12480, 0}}},
+      {"notes that follow each other: each as long as asked",
+       {{Ms(1103.7), 220}, {Ms(1403.7), 440}, {Ms(1703.7), 880}, {Ms(2003.7), 0}},
+       {{4800, 220}, {4800 + 14400, 440}, {4800 + 28800, 880}, {4800 + 43200, 0}}},
+      {"a silence shorter than a block keeps its length (2 ms)",
+       {{Ms(1103.7), 110}, {Ms(1203.7), 0}, {Ms(1205.7), 880}, {Ms(1305.7), 0}},
+       {{4800, 110}, {9600, 0}, {9696, 880}, {9696 + 4800, 0}}},
+      {"after a longer silence the next tone too starts with its block",
+       {{Ms(1103.7), 110}, {Ms(1203.7), 0}, {Ms(1508.1), 880}, {Ms(1608.1), 0}},
+       {{4800, 110}, {9600, 0}, {24000, 880}, {24000 + 4800, 0}}},
+      {"asked before the first block's time (a device slow to open): with it, short by as much",
+       {{Ms(999.0), 110}, {Ms(1249.0), 0}},
+       {{0, 110}, {11952, 0}}},
+      {"asked within the first block's time: with it", {{Ms(1009.5), 110}, {Ms(1259.5), 0}}, {{0, 110}, {12000, 0}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlaceOnTime(c.asked), c.expected) << c.what;
 }
 
 }  // namespace

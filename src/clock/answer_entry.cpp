@@ -106,8 +106,8 @@ int32_t ReadAnswer() {
   std::string answerText;
   drillState.typedText.clear();
   // With digits there, Enter may come at any moment: the speaker is got
-  // ready for the verdict's tone, once the echo has gone out (the looking for
-  // a key shows it), so that neither waits for the other.
+  // ready for the verdict's tone once the echo has gone out (looking for a
+  // key sends it), so the echo never waits for the sound device to open.
   bool readySpeaker = false;
   for (;;) {
     KeepClockCurrent();

@@ -16,7 +16,7 @@ std::string Folded(std::string text) {
 
 }  // namespace
 
-std::vector<std::string> ChildrenIn(const std::string& folder) {
+std::vector<std::string> ChildFoldersIn(const std::string& folder) {
   std::vector<std::string> children;
   std::error_code error;
   for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {

@@ -1,81 +1,17 @@
 #include "launch/drill_outcome.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-
-#include "report/calendar_date.h"
 
 namespace {
 
-// Splits at single blanks.
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t blank = line.find(' ', start);
-    fields.push_back(line.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
-    if (blank == std::string_view::npos) return fields;
-    start = blank + 1;
-  }
-}
-
-bool Digits(std::string_view text, std::size_t count) {
-  return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int Number(std::string_view digits) {
-  int value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return value;
-}
-
-bool SignedNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  return !text.empty() && text.size() <= 6 && Digits(text, text.size());
-}
-
-// "SS.hh" or more digits before the point: hundredths.
-std::optional<int64_t> Hundredths(std::string_view text) {
-  const std::size_t point = text.find('.');
-  if (point == std::string_view::npos || point == 0 || point > 7 || !Digits(text.substr(point + 1), 2) ||
-      !Digits(text.substr(0, point), point))
-    return std::nullopt;
-  return int64_t{Number(text.substr(0, point))} * 100 + Number(text.substr(point + 1));
+// When the answer's question was shown, in hundredths of a second from the
+// first day of the calendar's count.
+int64_t ShownHundredths(const AnswerLine& answer) {
+  return int64_t{answer.dayNumber} * 24 * 60 * 60 * 100 + answer.timeHundredths;
 }
 
 }  // namespace
-
-std::optional<AnswerLine> ParseAnswerLine(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const auto fields = Fields(line);
-  if (fields.size() != 9) return std::nullopt;
-  const std::string_view date = fields[0], time = fields[1];
-  if (date.size() != 10 || !Digits(date.substr(0, 4), 4) || date[4] != '-' || !Digits(date.substr(5, 2), 2) ||
-      date[7] != '-' || !Digits(date.substr(8, 2), 2))
-    return std::nullopt;
-  if (time.size() != 11 || !Digits(time.substr(0, 2), 2) || time[2] != ':' || !Digits(time.substr(3, 2), 2) ||
-      time[5] != ':' || !Digits(time.substr(6, 2), 2) || time[8] != '.' || !Digits(time.substr(9, 2), 2))
-    return std::nullopt;
-  const int year = Number(date.substr(0, 4)), month = Number(date.substr(5, 2)), day = Number(date.substr(8, 2));
-  const int hour = Number(time.substr(0, 2)), minute = Number(time.substr(3, 2)), second = Number(time.substr(6, 2));
-  if (!IsRealDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-  if (std::find(LogKindLabels.begin(), LogKindLabels.end(), fields[2]) == LogKindLabels.end()) return std::nullopt;
-  if (!SignedNumber(fields[3]) || !SignedNumber(fields[4]) || !SignedNumber(fields[5])) return std::nullopt;
-  if (fields[6] != "right" && fields[6] != "wrong") return std::nullopt;
-  const auto seconds = Hundredths(fields[7]);
-  if (!seconds || fields[8].empty() || fields[8].size() > 5 || !Digits(fields[8], fields[8].size()) ||
-      Number(fields[8]) < 1)
-    return std::nullopt;
-  AnswerLine answer;
-  const int64_t daySeconds =
-      int64_t{DayNumber(CivilDate{year, month, day})} * 86400 + hour * 3600 + minute * 60 + second;
-  answer.shownHundredths = daySeconds * 100 + Number(time.substr(9, 2));
-  answer.right = fields[6] == "right";
-  answer.secondsHundredths = *seconds;
-  answer.attempt = Number(fields[8]);
-  return answer;
-}
 
 DrillOutcome OutcomeOfDrill(const LogLine& summary, const std::vector<AnswerLine>& answers, int settingsMinutes,
                             const std::set<int32_t>& daysPractised) {
@@ -90,11 +26,11 @@ DrillOutcome OutcomeOfDrill(const LogLine& summary, const std::vector<AnswerLine
   outcome.minutes = std::max(0, settingsMinutes);
   if (!answers.empty()) {
     int firstTry = 0;
-    int64_t start = answers.front().shownHundredths, end = start;
+    int64_t start = ShownHundredths(answers.front()), end = start;
     for (const AnswerLine& answer : answers) {
-      if (answer.attempt == 1 && answer.right) ++firstTry;
-      start = std::min(start, answer.shownHundredths);
-      end = std::max(end, answer.shownHundredths + answer.secondsHundredths);
+      if (answer.tryNumber == 1 && answer.right) ++firstTry;
+      start = std::min(start, ShownHundredths(answer));
+      end = std::max(end, ShownHundredths(answer) + answer.secondsHundredths);
     }
     outcome.firstTry = firstTry;
     if (end > start) outcome.minutes = static_cast<double>(end - start) / 6000.0;

@@ -9,18 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/answer_line.h"
 #include "report/log_line.h"
-
-// One line of ANSWERS.TXT:
-//   2027-01-03 14:05:07.25 mul 7 8 56 right 3.42 1
-// (shown at, kind, operands, typed, right or wrong, seconds to Enter, try).
-struct AnswerLine {
-  int64_t shownHundredths = 0;  // the time shown, in hundredths since the day 1970-01-01
-  bool right = false;
-  int64_t secondsHundredths = 0;
-  int attempt = 0;
-};
-std::optional<AnswerLine> ParseAnswerLine(std::string_view line);
 
 struct DrillOutcome {
   int questions = 0;            // posed, from the summary line
@@ -31,7 +21,7 @@ struct DrillOutcome {
 };
 
 // The outcome of the drill whose summary line is summary (a Summary), with
-// the answer lines that drill appended (empty when none were kept), the
+// the answers that drill appended to ANSWERS.TXT (empty when none were kept), the
 // drill's length in minutes from the settings, used when the answers do not
 // tell it, and the days of every summary line of the log.
 DrillOutcome OutcomeOfDrill(const LogLine& summary, const std::vector<AnswerLine>& answers, int settingsMinutes,

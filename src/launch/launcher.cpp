@@ -121,7 +121,7 @@ Child AskNewChild(const std::vector<std::string>& children) {
 }
 
 Child ChooseChild(const LaunchRequest& request, const std::string& childrenFolder) {
-  const std::vector<std::string> children = ChildrenIn(childrenFolder);
+  const std::vector<std::string> children = ChildFoldersIn(childrenFolder);
   const bool mayMake = request.what != LaunchRequest::What::Progress;
   if (request.name) {
     if (!IsChildName(*request.name))
@@ -272,8 +272,12 @@ void TellHowItWent(const std::string& folder, const std::string& name, off_t log
   std::vector<AnswerLine> answers;
   const std::string answersPath = folder + "/ANSWERS.TXT";
   if (SizeOf(answersPath) > answersSizeBefore && OpenTextAt(reader, answersPath, answersSizeBefore)) {
-    while (!TextAtEnd(reader))
-      if (const auto answer = ParseAnswerLine(NextTextLine(reader))) answers.push_back(*answer);
+    while (!TextAtEnd(reader)) {
+      std::string_view text = NextTextLine(reader);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      if (const AnswerLine answer = ParseAnswerLine(text); answer.kind == AnswerLineKind::Answer)
+        answers.push_back(answer);
+    }
     CloseText(reader);
   }
   const std::string settings = ReadFileStart(folder + "/TALVEK.CFG", 16);

@@ -186,9 +186,9 @@ ChildSource SourceOf(const std::string& directory) {
                      : directory.ends_with('/') ? directory + "RESULTS.TXT"
                                                 : directory + "/RESULTS.TXT";
   }
-  source.answersPath = place == "."          ? "ANSWERS.TXT"
-                       : place.back() == '/' ? place + "ANSWERS.TXT"
-                                             : place + "/ANSWERS.TXT";
+  source.answersPath = place == "."           ? "ANSWERS.TXT"
+                       : place.ends_with('/') ? place + "ANSWERS.TXT"
+                                              : place + "/ANSWERS.TXT";
   source.name = NameOfPlace(place);
   return source;
 }

@@ -34,25 +34,14 @@ const char* StateWords(FactState state) {
   return "not yet asked";
 }
 
-const char* Sign(std::size_t kind) {
-  static constexpr const char* Signs[KindCount] = {"+", "&#8722;", "&#215;", "&#247;"};
-  return Signs[kind];
-}
-
-const char* Layout(std::size_t kind) {
-  static constexpr const char* Layouts[KindCount] = {"a + b: a down, b across", "a &#8722; b: a down, b across",
-                                                     "a &#215; b: a down, b across",
-                                                     "a &#247; b = q: b down, q across"};
-  return Layouts[kind];
-}
-
 std::string CellTitle(const ChildProgress& child, const KindGrid& grid, FactPlace place) {
   const FactRecord& fact = child.answers.kinds[grid.kind].facts[FactIndex(place)];
   const FactState state = StateAt(child, grid, place);
   std::string title = QuestionText(grid.kind, place) + ": " + StateWords(state);
   if (fact.askings == 0 && fact.answers == 0) return title;
-  title += "; asked " + Plural(fact.askings, "time", "times") + ", right at the first answer " +
-           Plural(fact.firstRights, "time", "times");
+  title += "; asked " + Plural(fact.askings, "time", "times");
+  if (fact.answers > fact.askings) title += " (" + Plural(fact.answers, "answer", "answers") + ")";
+  title += ", right at the first answer " + Plural(fact.firstRights, "time", "times");
   if (const std::optional<uint32_t> median = MedianHundredths(fact))
     title += "; median " + Seconds(*median) + " s (the last " + std::to_string(fact.recentCount) + ")";
   return title + "; last asked " + IsoDate(fact.lastDay);
@@ -64,8 +53,8 @@ std::string HeatMap(const ChildProgress& child, const KindGrid& grid) {
   std::string svg = "<svg class=\"facts\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
                     "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
                     "\" role=\"img\" aria-label=\"" + std::string(KindNames[grid.kind]) + " facts\">";
-  svg += "<text x=\"" + std::to_string(FactGridLeft / 2) + "\" y=\"14\" text-anchor=\"middle\">" + Sign(grid.kind) +
-         "</text>";
+  svg += "<text x=\"" + std::to_string(FactGridLeft / 2) + "\" y=\"14\" text-anchor=\"middle\">" +
+         HtmlText(KindSigns[grid.kind]) + "</text>";
   for (int i = 0; i < span; ++i) {
     const int value = grid.lowest + i;
     svg += "<text class=\"tick\" x=\"" + std::to_string(FactGridLeft + i * FactPitch + FactCell / 2) +
@@ -167,6 +156,12 @@ std::string ProgressChart(const ChildProgress& child, const std::vector<KindGrid
       points += number;
     }
     svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" + points + "\"/>";
+    // A mark at each day's point, so a kind answered on one day shows too.
+    for (const RecalledShare& share : lines[g]) {
+      std::snprintf(number, sizeof number, "cx=\"%.1f\" cy=\"%.1f\"", X(share.dayNumber),
+                    Y(share.facts == 0 ? 0 : static_cast<double>(share.recalled) / static_cast<double>(share.facts)));
+      svg += "<circle " + std::string(number) + " r=\"3\" fill=\"" + colour + "\"/>";
+    }
     svg += "<rect x=\"" + std::to_string(legendX) + "\" y=\"8\" width=\"12\" height=\"12\" fill=\"" + colour + "\"/>";
     svg += "<text x=\"" + std::to_string(legendX + 16) + "\" y=\"18\">" + std::string(KindNames[grids[g].kind]) +
            "</text>";
@@ -205,10 +200,10 @@ std::string FactSection(const ChildProgress& child) {
   for (const KindGrid& grid : grids) {
     const StateCounts& counts = grid.counts;
     html += "<figure class=\"grid\"><figcaption><strong>" + std::string(KindNames[grid.kind]) + "</strong>, " +
-            std::to_string(grid.lowest) + " to " + std::to_string(grid.highest) + " (" + Layout(grid.kind) +
-            "): " + std::to_string(counts.recalled) + " of " + std::to_string(counts.facts) + " recalled, " +
-            std::to_string(counts.slow) + " right but slow, " + std::to_string(counts.missed) + " missed</figcaption>" +
-            HeatMap(child, grid) + "</figure>\n";
+            std::to_string(grid.lowest) + " to " + std::to_string(grid.highest) + " (" +
+            HtmlText(GridLayoutText(grid.kind)) + "): " + std::to_string(counts.recalled) + " of " +
+            std::to_string(counts.facts) + " recalled, " + std::to_string(counts.slow) + " right but slow, " +
+            std::to_string(counts.missed) + " missed</figcaption>" + HeatMap(child, grid) + "</figure>\n";
   }
   if (answers.answersOffGrid > 0)
     html += "<p class=\"lead\">" + Plural(answers.answersOffGrid, "answer", "answers") +

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+
+namespace {
+// At most 8 times: an insertion sort, in place (std::sort's unrolled first
+// pass draws a false array-bounds warning from GCC on arrays this short).
+void SortTimes(uint32_t* times, std::size_t count) {
+  for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t j = i; j > 0 && times[j - 1] > times[j]; --j) std::swap(times[j - 1], times[j]);
+}
+}  // namespace
 
 const RecentAsking& FactRecord::Recent(std::size_t i) const {
   return recent[(recentNext + RecentAskings - 1 - i) % RecentAskings];
@@ -15,7 +25,7 @@ FactState StateOf(const FactRecord& fact, int fluentHundredths) {
     if (!fact.Recent(i).firstRight) return FactState::Missed;
     times[i] = fact.Recent(i).firstHundredths;
   }
-  std::sort(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(count));
+  SortTimes(times.data(), count);
   // For two askings the median is their mean.
   const uint32_t median = count % 2 == 1 ? times[count / 2] : (times[count / 2 - 1] + times[count / 2]) / 2;
   return median <= static_cast<uint32_t>(fluentHundredths) ? FactState::Recalled : FactState::Slow;
@@ -26,7 +36,7 @@ std::optional<uint32_t> MedianHundredths(const FactRecord& fact) {
   std::array<uint32_t, RecentAskings> times{};
   for (std::size_t i = 0; i < fact.recentCount; ++i) times[i] = fact.Recent(i).firstHundredths;
   const std::size_t count = fact.recentCount;
-  std::sort(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(count));
+  SortTimes(times.data(), count);
   return count % 2 == 1 ? times[count / 2] : (times[count / 2 - 1] + times[count / 2]) / 2;
 }
 
@@ -50,15 +60,12 @@ bool IsFact(std::size_t kind, FactPlace place) {
 }
 
 std::string QuestionText(std::size_t kind, FactPlace place) {
-  const std::string row = std::to_string(place.row), column = std::to_string(place.column);
-  switch (kind) {
-    case 0:
-      return row + " + " + column;
-    case 1:
-      return row + " - " + column;
-    case 2:
-      return row + " x " + column;
-    default:
-      return std::to_string(place.row * place.column) + " / " + row;
-  }
+  const std::string sign = " " + std::string(KindSigns[kind]) + " ";
+  if (kind == 3) return std::to_string(place.row * place.column) + sign + std::to_string(place.row);
+  return std::to_string(place.row) + sign + std::to_string(place.column);
+}
+
+std::string GridLayoutText(std::size_t kind) {
+  const std::string sign = " " + std::string(KindSigns[kind]) + " ";
+  return kind == 3 ? "a" + sign + "b = q: b down, q across" : "a" + sign + "b: a down, b across";
 }

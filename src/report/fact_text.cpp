@@ -1,6 +1,7 @@
 #include "report/fact_text.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "report/fact_grid.h"
 #include "report/practice_advice.h"
@@ -40,17 +41,6 @@ std::string Cell(FactState state, const TextStyle& style) {
   return ".";
 }
 
-const char* Sign(std::size_t kind) {
-  static constexpr const char* Signs[KindCount] = {"+", "-", "x", "/"};
-  return Signs[kind];
-}
-
-const char* Layout(std::size_t kind) {
-  static constexpr const char* Layouts[KindCount] = {"a + b: a down, b across", "a - b: a down, b across",
-                                                     "a x b: a down, b across", "a / b = q: b down, q across"};
-  return Layouts[kind];
-}
-
 std::string Grid(const ChildProgress& child, const KindGrid& grid, const TextStyle& style) {
   const std::size_t span = static_cast<std::size_t>(grid.highest - grid.lowest + 1);
   const std::size_t cellWidth = RowLabelWidth + 3 * span <= style.columns ? 3 : 2;
@@ -62,20 +52,20 @@ std::string Grid(const ChildProgress& child, const KindGrid& grid, const TextSty
   std::string text;
   const StateCounts& counts = grid.counts;
   text += Wrapped(std::string(KindNames[grid.kind]) + ", " + std::to_string(grid.lowest) + " to " +
-                      std::to_string(grid.highest) + " (" + Layout(grid.kind) +
+                      std::to_string(grid.highest) + " (" + GridLayoutText(grid.kind) +
                       "): " + std::to_string(counts.recalled) + " of " + std::to_string(counts.facts) +
                       " facts recalled, " + std::to_string(counts.slow) + " right but slow, " +
                       std::to_string(counts.missed) + " missed, " + std::to_string(counts.notAsked) + " not yet asked",
                   style.columns, 2);
   // The column numbers: in cells of 3 as they are; in cells of 2 the tens
   // above the ones.
-  std::string numbers = Right(Sign(grid.kind), RowLabelWidth - 1) + " ";
+  std::string numbers = Right(std::string(KindSigns[grid.kind]), RowLabelWidth - 1) + " ";
   if (cellWidth == 3) {
     for (int column = grid.lowest; column <= lastColumn; ++column) numbers += Right(std::to_string(column), 3);
   } else {
     std::string tens(RowLabelWidth, ' ');
     bool anyTens = false;
-    numbers = Right(Sign(grid.kind), RowLabelWidth - 1) + " ";
+    numbers = Right(std::string(KindSigns[grid.kind]), RowLabelWidth - 1) + " ";
     for (int column = grid.lowest; column <= lastColumn; ++column) {
       tens += column >= 10 ? " " + std::to_string(column / 10) : "  ";
       anyTens = anyTens || column >= 10;
@@ -119,11 +109,17 @@ std::string FactsText(const ChildProgress& child, const TextStyle& style) {
   const std::vector<KindGrid> grids = GridsOf(child);
   if (grids.empty()) return text + Wrapped("Facts: no answers kept yet.", style.columns, 2);
   text += Wrapped("Facts, each by the last " + std::to_string(StateAskings) + " times it was asked:", style.columns, 2);
-  text +=
-      Wrapped("  " + Cell(FactState::Recalled, style) + " recalled (right at once, within " +
-                  Seconds(answers.fluentHundredths) + ")   " + Cell(FactState::Slow, style) + " right but slow   " +
-                  Cell(FactState::Missed, style) + " missed   " + Cell(FactState::NotAsked, style) + " not yet asked",
-              style.columns, 4);
+  // The legend on one line where it fits, else a key a line.
+  const std::vector<std::string> keys = {
+      Cell(FactState::Recalled, style) + " recalled (at once, within " + Seconds(answers.fluentHundredths) + ")",
+      Cell(FactState::Slow, style) + " right but slow", Cell(FactState::Missed, style) + " missed",
+      Cell(FactState::NotAsked, style) + " not yet asked"};
+  std::string legend;
+  for (const std::string& key : keys) legend += "  " + key;
+  if (ShownWidth(legend) <= style.columns)
+    text += legend + "\n";
+  else
+    for (const std::string& key : keys) text += Wrapped("  " + key, style.columns, 4);
   for (const KindGrid& grid : grids) text += "\n" + Grid(child, grid, style);
   if (answers.answersOffGrid > 0)
     text += Wrapped(

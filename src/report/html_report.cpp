@@ -41,7 +41,7 @@ p.legend .key { display: inline-block; margin: 0 14px 4px 0; white-space: nowrap
 p.legend .key svg { display: inline-block; vertical-align: -2px; margin-right: 5px; }
 ul.practice { margin: 6px 0; padding-left: 20px; }
 /* A phone: the charts scale down with the page, the tables drop their
-   questions-a-minute columns and wrap their cells. */
+   questions-a-minute, drills and minutes columns and wrap their cells. */
 @media (max-width: 600px) {
   body { padding: 8px 10px 24px; }
   h1 { font-size: 21px; }
@@ -49,7 +49,8 @@ ul.practice { margin: 6px 0; padding-left: 20px; }
   table { font-size: 12px; }
   th, td { padding: 2px 4px; white-space: normal; }
   td.bar svg { display: none; }
-  .rate { display: none; }
+  .rate, .count { display: none; }
+  p.note, p.lead { overflow-wrap: anywhere; }
 }
 /* On paper: no heading left at a page's foot, no chart, grid or table cut. */
 @media print {
@@ -128,8 +129,8 @@ std::string Overview(const std::vector<ChildProgress>& children) {
 std::string DayTable(const ChildProgress& child, bool allDays) {
   const std::array<bool, KindCount> present = KindsPresent(child.days);
   std::string html =
-      "<table><thead><tr><th class=\"name\" rowspan=\"2\">date</th><th rowspan=\"2\">drills</th>"
-      "<th rowspan=\"2\">minutes</th>";
+      "<table><thead><tr><th class=\"name\" rowspan=\"2\">date</th><th class=\"count\" rowspan=\"2\">drills</th>"
+      "<th class=\"count\" rowspan=\"2\">minutes</th>";
   for (std::size_t k = 0; k < KindCount; ++k)
     if (present[k]) html += "<th class=\"kind\" colspan=\"2\">" + std::string(KindNames[k]) + "</th>";
   // (On a narrow screen the rate columns go, and the kind's heading spans its share alone.)
@@ -140,8 +141,9 @@ std::string DayTable(const ChildProgress& child, bool allDays) {
   const std::size_t shown = allDays ? child.days.size() : std::min(child.days.size(), TableDays);
   for (std::size_t i = 0; i < shown; ++i) {
     const DayRecord& day = child.days[child.days.size() - 1 - i];
-    html += "<tr><td class=\"name\">" + IsoDate(day.dayNumber) + "</td><td>" + std::to_string(day.drills) +
-            "</td><td>" + (day.untimedDrills == day.drills ? "-" : std::to_string(day.minutes)) + "</td>";
+    html += "<tr><td class=\"name\">" + IsoDate(day.dayNumber) + "</td><td class=\"count\">" +
+            std::to_string(day.drills) + "</td><td class=\"count\">" +
+            (day.untimedDrills == day.drills ? "-" : std::to_string(day.minutes)) + "</td>";
     for (std::size_t k = 0; k < KindCount; ++k) {
       if (!present[k]) continue;
       if (!day.kinds[k].present) {

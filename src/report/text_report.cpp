@@ -130,7 +130,7 @@ std::string TextReport(const ChildProgress& child, const TextStyle& style, bool 
   std::string units = dayColumns ? "date        drills  min" : "date      ";
   for (std::size_t k = 0; k < KindCount; ++k) {
     if (!present[k]) continue;
-    names += rates ? Centred(KindNames[k], CellWidth) : "  " + std::string(KindNames[k].substr(0, 5));
+    names += rates ? Centred(KindNames[k], CellWidth) : "  " + RightAligned(LogKindLabels[k], 5);
     units += rates ? "  right   /min" : "  right";
   }
   TrimRight(names);

@@ -1,5 +1,5 @@
-// ANSWERS.TXT: the drill's answers, kept in a store of fixed capacity and
-// appended in one write at the close.
+// ANSWERS.TXT: the drill's answers, kept as lines in a store of fixed
+// capacity and appended in one write at the close.
 #include "results/answers_log.h"
 
 #include <chrono>
@@ -25,14 +25,22 @@ int64_t HundredthsOfDay(const ClockStamp& stamp) {
 }  // namespace
 
 void StartAnswerStore() {
-  answerStore.answers.clear();
+  answerStore.lines.clear();
+  answerStore.answers = 0;
   answerStore.leftOut = 0;
   answerStore.kept = FileExists(AnswersFileName);
 }
 
+// The date and the time are two readings: where midnight fell between them,
+// the date is read again, so that the stamp is never a day out.
 ClockStamp StampNow() {
-  const DateReading date = GetDate();
-  const TimeReading time = GetTime();
+  TimeReading time = GetTime();
+  DateReading date = GetDate();
+  const TimeReading after = GetTime();
+  if (after.hour < time.hour) {
+    date = GetDate();
+    time = after;
+  }
   return ClockStamp{date.year, date.month,  date.day,    date.dayOfWeek,
                     time.hour, time.minute, time.second, time.hundredths};
 }
@@ -42,15 +50,6 @@ uint32_t HundredthsBetween(const ClockStamp& from, const ClockStamp& to) {
       (DayNumber(to) - DayNumber(from)) * HundredthsPerDay + HundredthsOfDay(to) - HundredthsOfDay(from);
   if (between <= 0) return 0;
   return between > int64_t{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(between);
-}
-
-void KeepAnswer(const AnswerRecord& answer) {
-  if (!answerStore.kept) return;
-  if (answerStore.answers.size() >= AnswerStoreCapacity) {
-    ++answerStore.leftOut;
-    return;
-  }
-  answerStore.answers.push_back(answer);
 }
 
 namespace {
@@ -88,8 +87,8 @@ char* PutText(char* at, std::string_view text) {
 }
 
 // The line, without its line end, at `at`, which has room for the longest
-// line; returns its end. Made by hand: the drill's thousands of lines are made
-// at its close, while the child waits.
+// line; returns its end. Made by hand, a few times faster than through a
+// format string or a string's appends.
 char* PutAnswerLine(char* at, const AnswerRecord& answer) {
   const ClockStamp& shown = answer.shown;
   at = PutDigits(at, shown.year, 4);
@@ -128,18 +127,21 @@ std::string AnswerLine(const AnswerRecord& answer) {
   return std::string(line, PutAnswerLine(line, answer));
 }
 
-std::string AnswerLines(const AnswerStore& store) {
-  std::string text(store.answers.size() * LongestAnswerLine, '\0');
-  char* at = text.data();
-  for (const AnswerRecord& answer : store.answers) {
-    at = PutAnswerLine(at, answer);
-    at = PutText(at, LineEnd);
+void KeepAnswer(const AnswerRecord& answer) {
+  if (!answerStore.kept) return;
+  if (answerStore.answers >= AnswerStoreCapacity) {
+    ++answerStore.leftOut;
+    return;
   }
-  text.resize(static_cast<std::size_t>(at - text.data()));
-  return text;
+  std::string& lines = answerStore.lines;
+  const std::size_t start = lines.size();
+  lines.resize(start + LongestAnswerLine);
+  char* end = PutText(PutAnswerLine(lines.data() + start, answer), LineEnd);
+  lines.resize(static_cast<std::size_t>(end - lines.data()));
+  ++answerStore.answers;
 }
 
 bool AppendAnswers() {
-  if (!answerStore.kept || answerStore.answers.empty()) return false;
-  return AppendWhole(AnswersFileName, AnswerLines(answerStore));
+  if (!answerStore.kept || answerStore.answers == 0) return false;
+  return AppendWhole(AnswersFileName, answerStore.lines);
 }

@@ -14,13 +14,13 @@
 // for a question's first asking, 2 for its asking again after a wrong
 // answer, and so on. Lines end with CR LF.
 //
-// The answers wait in memory until the drill's close, which appends them in
-// one write, inside the close's one step: a drill stopped before its close
-// leaves no line, as it leaves no summary line.
+// Each answer's line is made as the answer is given and waits in memory until
+// the drill's close, which appends them all in one write, inside the close's
+// one step: a drill stopped before its close leaves no line, as it leaves no
+// summary line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "clock/elapsed_clock.h"
 #include "core/operation.h"
@@ -40,14 +40,16 @@ struct AnswerRecord {
 
 // Each answer takes at least the feedback's quarter of a second, and a drill
 // is set to under an hour: this many hold every answer of any drill the
-// settings allow, at any pace (an hour's answers four a second). About 0.6 MB
-// when full; a drill that runs past it (wrong answers after the time is up
-// keep it going) keeps its first answers and counts the rest as left out.
+// settings allow, at any pace (an hour's answers four a second). A line is
+// some 50 bytes (at most 98), so a full store holds about 0.7 MB of lines; a
+// drill that runs past it (wrong answers after the time is up keep it going)
+// keeps its first answers and counts the rest as left out.
 inline constexpr std::size_t AnswerStoreCapacity = 60 * 60 * 4;
 
 struct AnswerStore {
   bool kept = false;  // the directory holds ANSWERS.TXT at the drill's start
-  std::vector<AnswerRecord> answers;
+  std::string lines;  // each kept answer's line with its line end
+  std::size_t answers = 0;
   uint64_t leftOut = 0;
 };
 
@@ -60,13 +62,11 @@ ClockStamp StampNow();
 // Hundredths of a second from one stamp to a later one; 0 when the later one
 // is not later (the clock was set back).
 uint32_t HundredthsBetween(const ClockStamp& from, const ClockStamp& to);
-// Keeps one answer when answers are kept and the store has room.
+// Keeps one answer's line when answers are kept and the store has room.
 void KeepAnswer(const AnswerRecord& answer);
 
 // One answer's line, without its line end.
 std::string AnswerLine(const AnswerRecord& answer);
-// Every line of the store, each with its line end.
-std::string AnswerLines(const AnswerStore& store);
 // At the drill's close: the store's lines appended to ANSWERS.TXT in one
 // write, all or nothing; nothing when answers are not kept. True when written.
 bool AppendAnswers();

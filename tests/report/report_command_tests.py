@@ -298,5 +298,156 @@ class TheCommand(unittest.TestCase):
             self.assertTrue(after[path] == before[path], "%s is unchanged" % path)
 
 
+ANSWERS_HEADER = b"TALVEK answers 1: date time kind a b typed result seconds try\r\n"
+SKIPPED_DORA = "talvek-report: dora/ANSWERS.TXT: 5 lines not understood, skipped (the first is line 41)\n"
+
+
+def widest(out):
+    return max(len(line) for line in ESCAPES.sub(b"", out).decode("utf-8").split("\n"))
+
+
+class TheFacts(unittest.TestCase):
+    """The fact grids and the family's children, each case in a fresh copy
+    of the fixtures and a home folder of its own."""
+
+    def setUp(self):
+        self.program = testing.argument(0)
+        self.work = tempfile.mkdtemp(prefix="talvek-report-e2e-")
+        self.addCleanup(remove_tree, self.work)
+        for child in os.listdir(FIXTURES):
+            if os.path.isdir(os.path.join(FIXTURES, child)):
+                shutil.copytree(os.path.join(FIXTURES, child), os.path.join(self.work, child))
+        self.home = os.path.join(self.work, "home")
+        self.family = os.path.join(self.home, ".local", "share", "talvek")
+        os.makedirs(self.family)
+        self.nowhere = os.path.join(self.work, "nowhere")  # a current directory without a log
+        os.mkdir(self.nowhere)
+
+    def env(self, **extra):
+        values = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home, "LANG": "C.UTF-8", "TERM": "xterm"}
+        values.update(extra)
+        return values
+
+    def test_grids_and_list_in_a_utf8_terminal_of_80_columns(self):
+        code, out, err = run_in_terminal(self.program, ["dora"], self.work, self.env(TERM="xterm-256color"))
+        self.assertEqual(code, 0, "exit code")
+        self.assertEqual(out, golden("dora.utf8.txt"), "terminal output")
+        self.assertEqual(err, SKIPPED_DORA, "standard error")
+        self.assertTrue("\x1b[31m\u25cf" in out.decode("utf-8"), "a missed fact in red")
+
+    def test_the_width_is_the_terminals_or_columns(self):
+        code, out, _ = run_piped(self.program, ["dora"], self.work, self.env(COLUMNS="44"))
+        self.assertEqual(out, golden("dora.44.ascii.txt"), "44 columns through a pipe")
+        code, out, _ = run_piped(self.program, ["dora"], self.work, self.env())
+        self.assertEqual(out, golden("dora.ascii.txt"), "a pipe is 80 columns")
+        for columns in (60, 50):
+            terminal = Terminal([self.program, "dora", "anna"], self.work, env=self.env(), inherit_env=False,
+                                columns=columns, rows=40, output_processing=False, stderr=subprocess.DEVNULL)
+            try:
+                self.assertEqual(terminal.finish(PATIENCE_S), 0, "exit code")
+                self.assertLessEqual(widest(terminal.output), columns, "no line over %d columns" % columns)
+                self.assertTrue(b"date        drills  min  right  right" in ESCAPES.sub(b"", terminal.output),
+                                "the questions a minute left out at %d columns" % columns)
+            finally:
+                terminal.close()
+
+    def test_the_fluency_time_decides_recalled_or_slow(self):
+        _, three, _ = run_piped(self.program, ["dora"], self.work, self.env())
+        code, five, _ = run_piped(self.program, ["--fluent-seconds", "5", "dora"], self.work, self.env())
+        self.assertEqual(code, 0, "exit code")
+        self.assertTrue(b"  6   R  R  R  R  .  .  .  S" in three, "6 x 9 slow within 3 s")
+        self.assertTrue(b"  6   R  R  R  R  .  .  .  R" in five, "6 x 9 recalled within 5 s")
+        self.assertTrue(b"(at once, within 5 s)" in five, "the legend says the time")
+        for value in ("0", "61", "2,5", "three", "2.555", "-3"):
+            code, out, err = run_piped(self.program, ["--fluent-seconds=" + value, "dora"], self.work, self.env())
+            self.assertEqual(code, 2, "exit code for %r" % value)
+            self.assertTrue(err.startswith("talvek-report: --fluent-seconds takes seconds from 0.5 to 60"), err)
+
+    def test_with_no_log_here_every_child_of_the_family(self):
+        for name in ("ben", "anna"):
+            shutil.copytree(os.path.join(FIXTURES, name), os.path.join(self.family, name))
+        os.mkdir(os.path.join(self.family, "no-log-yet"))
+        os.symlink(os.path.join(self.work, "dora"), os.path.join(self.family, "cara"))
+        code, out, err = run_piped(self.program, [], self.nowhere, self.env())
+        self.assertEqual(code, 0, "exit code: %s" % err)
+        starts = [line.split(b":")[0] for line in out.split(b"\n") if re.match(rb"^[a-z]+: \d+ days? practised", line)]
+        self.assertEqual(starts, [b"anna", b"ben", b"cara"], "the children by name, a link by its own name")
+        # XDG_DATA_HOME, where it is set, holds the family instead.
+        other = os.path.join(self.work, "xdg")
+        shutil.copytree(os.path.join(FIXTURES, "chloe"), os.path.join(other, "talvek", "chloe"))
+        code, out, _ = run_piped(self.program, [], self.nowhere, self.env(XDG_DATA_HOME=other))
+        self.assertEqual(out, b"chloe: no drills\n", "the family of XDG_DATA_HOME")
+        # A child's name from anywhere; a directory of that name here comes first.
+        code, out, err = run_piped(self.program, ["cara", "ben"], self.nowhere, self.env())
+        self.assertEqual(code, 0, "exit code")
+        self.assertTrue(out.startswith(b"cara: 6 days practised") and b"\nben: " in out, out[:80])
+        self.assertTrue("cara/ANSWERS.TXT: 5 lines not understood" in err, err)
+        # The page names them all.
+        code, _, _ = run_piped(self.program, ["--html", "family.html"], self.nowhere, self.env())
+        with open(os.path.join(self.nowhere, "family.html"), "rb") as f:
+            page = f.read()
+        for name in (b"anna", b"ben", b"cara"):
+            self.assertTrue(b"<h2>" + name + b"</h2>" in page, "the page names %s" % name)
+        for command in (b"talvek-report ", b"talvek /C", b"--all", b"--keep-answers"):
+            self.assertTrue(command not in page, "no command on the page: %r" % command)
+
+    def test_a_link_is_called_by_its_own_name(self):
+        os.symlink("dora", os.path.join(self.work, "zed"))
+        code, out, _ = run_piped(self.program, ["zed"], self.work, self.env())
+        self.assertTrue(out.startswith(b"zed: 6 days practised"), out[:40])
+        code, out, _ = run_piped(self.program, ["zed/"], self.work, self.env())
+        self.assertTrue(out.startswith(b"zed: 6 days practised"), out[:40])
+        # In the directory reached through the link, as the shell's PWD names it.
+        inside = os.path.join(self.work, "zed")
+        code, out, _ = run_piped(self.program, [], inside, self.env(PWD=inside))
+        self.assertTrue(out.startswith(b"zed: 6 days practised"), out[:40])
+        code, out, _ = run_piped(self.program, [], inside, self.env(PWD="/tmp"))
+        self.assertTrue(out.startswith(b"dora: 6 days practised"), "a PWD that names another directory: %r" % out[:40])
+
+    def test_no_log_here_and_no_family_is_one_line(self):
+        code, out, err = run_piped(self.program, [], self.nowhere, self.env())
+        self.assertEqual((code, out), (1, b""), "exit code and output")
+        self.assertEqual(err, "talvek-report: no RESULTS.TXT here, and no child in %s\n" % self.family)
+        code, out, err = run_piped(self.program, [], self.nowhere, self.env(HOME=""))
+        self.assertEqual((code, err), (1, "talvek-report: no RESULTS.TXT here\n"), "no HOME: no family folder")
+
+    def test_keep_answers_makes_the_file_once_and_refuses_odd_files(self):
+        os.mkdir(os.path.join(self.work, "eve"))
+        code, out, err = run_piped(self.program, ["--keep-answers", "eve"], self.work, self.env())
+        self.assertEqual((code, err), (0, ""), "exit code and standard error")
+        self.assertEqual(out, b"talvek-report: made eve/ANSWERS.TXT; from the next drill on, talvek keeps every answer there\n")
+        with open(os.path.join(self.work, "eve", "ANSWERS.TXT"), "rb") as f:
+            self.assertEqual(f.read(), ANSWERS_HEADER, "the header line alone")
+        code, out, _ = run_piped(self.program, ["--keep-answers=eve"], self.work, self.env())
+        self.assertEqual(code, 0, "exit code the second time")
+        self.assertTrue(out.endswith(b"is there already; every drill there keeps its answers in it\n"), out)
+        # The current directory, and a child of the family by name.
+        code, out, _ = run_piped(self.program, ["--keep-answers", "."], os.path.join(self.work, "anna"), self.env())
+        self.assertEqual(code, 0, "exit code for .")
+        self.assertTrue(os.path.isfile(os.path.join(self.work, "anna", "ANSWERS.TXT")), "made in the current directory")
+        os.mkdir(os.path.join(self.family, "finn"))
+        code, out, _ = run_piped(self.program, ["--keep-answers", "finn"], self.nowhere, self.env())
+        self.assertEqual(code, 0, "exit code for the family's finn")
+        self.assertTrue(os.path.isfile(os.path.join(self.family, "finn", "ANSWERS.TXT")), "made in finn's folder")
+        # Odd files are left as they are.
+        os.symlink("/etc/passwd", os.path.join(self.work, "ben", "ANSWERS.TXT"))
+        code, out, err = run_piped(self.program, ["--keep-answers", "ben"], self.work, self.env())
+        self.assertEqual((code, out), (1, b""), "exit code for a link")
+        self.assertEqual(err, "talvek-report: ben/ANSWERS.TXT is there already and is left as it is, but drills "
+                              "cannot keep answers in it: it is a link\n")
+        code, _, err = run_piped(self.program, ["--keep-answers", "anna/RESULTS.TXT"], self.work, self.env())
+        self.assertEqual((code, err), (1, "talvek-report: cannot keep the answers in anna/RESULTS.TXT: it is not a "
+                                          "directory\n"), "a file")
+        code, _, err = run_piped(self.program, ["--keep-answers", "eve", "anna"], self.work, self.env())
+        self.assertEqual(code, 2, "another directory beside it is bad usage")
+
+    def test_an_answers_file_that_cannot_be_read_leaves_the_report(self):
+        os.makedirs(os.path.join(self.work, "anna", "ANSWERS.TXT"))
+        code, out, err = run_piped(self.program, ["anna"], self.work, self.env())
+        self.assertEqual(code, 0, "exit code")
+        self.assertEqual(out, golden("anna.ascii.txt"), "the report without facts")
+        self.assertEqual(err, SKIPPED_ANNA + "talvek-report: cannot read anna/ANSWERS.TXT: it is a directory\n")
+
+
 if __name__ == "__main__":
     testing.main("PATH-TO-talvek-report")

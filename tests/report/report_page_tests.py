@@ -3,7 +3,11 @@ page's own Content-Security-Policy forbids every script and every load from
 elsewhere, so what is drawn needs neither) to a screenshot, and the test reads the screenshot's
 pixels: the calendar's cells in their colours day by day, the chart lines at
 the places their data puts them, the legends, the class overview's bars.
-The pages and screenshots stay in OUTPUT-DIR for a person to look at.
+The fact grids' cells are checked one by one against the states read here
+from the fixture's ANSWERS.TXT; the page at a phone's 390 pixels must not
+scroll sideways, and printed (to PDF, read back with poppler-utils) must cut
+nothing and leave no heading at a sheet's foot. The pages and screenshots
+stay in OUTPUT-DIR for a person to look at.
 
 Usage: report_page_tests.py PATH-TO-talvek-report PATH-TO-chromium OUTPUT-DIR [unittest options]
 """
@@ -364,6 +368,223 @@ class ThePageInChromium(unittest.TestCase):
         self.check_calendar(anna, fixture_days("anna"))
         self.check_calendar(ben, fixture_days("ben"))
         self.check_line_chart(image, areas[2], fixture_days("ben"), share, 100, "ben's share right")
+
+
+# ---- the facts: their states read here on their own from ANSWERS.TXT ----
+
+# The heat map's colours and cells (src/report/fact_page.h).
+RECALLED, SLOW, MISSED, NOT_ASKED = (0x2B, 0x83, 0xBA), (0xAB, 0xDD, 0xA4), (0xF4, 0x6D, 0x43), (0xEE, 0xF0, 0xF3)
+FACT_CELL, FACT_PITCH = 34, 36
+STATE_NAMES = {RECALLED: "recalled", SLOW: "slow", MISSED: "missed", NOT_ASKED: "not asked"}
+ANSWER = re.compile(r"(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)\.\d\d (add|sub|mul|div) (-?\d+) (-?\d+) (-?\d+) "
+                    r"(right|wrong) (\d+)\.(\d\d) ([1-9]\d*)")
+KINDS = ["add", "sub", "mul", "div"]
+
+
+def fixture_facts(name, fluent_s=3.0):
+    """Per kind, the grid's range and each fact's state: the last three
+    askings' first answers, a wrong one among them missed, else recalled
+    when their median time is within the fluency time, else slow."""
+    firsts, days = {}, {}
+    lowest, highest = {}, {}
+    with open(os.path.join(FIXTURES, name, "ANSWERS.TXT"), "rb") as f:
+        lines = f.read().split(b"\r\n")[:-1]  # the piece after the last line end is a cut line
+    for line in lines:
+        match = ANSWER.fullmatch(line.decode("latin-1"))
+        if not match:
+            continue
+        try:
+            date(int(match[1]), int(match[2]), int(match[3]))
+        except ValueError:
+            continue
+        kind, a, b, typed = KINDS.index(match[7]), int(match[8]), int(match[9]), int(match[10])
+        if kind == 3:
+            if b < 1 or a % b:
+                continue
+            row, column, expected = b, a // b, a // b
+        else:
+            row, column, expected = a, b, [a + b, a - b, a * b][kind]
+        if not (1 <= row <= 20 and 1 <= column <= 20) or (kind == 1 and column > row):
+            continue
+        if (typed == expected) != (match[11] == "right"):
+            continue  # a result its numbers contradict
+        days.setdefault(kind, set()).add(date(int(match[1]), int(match[2]), int(match[3])))
+        lowest[kind] = min(lowest.get(kind, 99), row, column)
+        highest[kind] = max(highest.get(kind, 0), row, column)
+        if match[14] == "1":
+            firsts.setdefault((kind, row, column), []).append((match[11] == "right", int(match[12]) + int(match[13]) / 100))
+    with open(os.path.join(FIXTURES, name, "RESULTS.TXT"), "rb") as f:
+        for line in f.read().decode("latin-1").split("\r\n"):
+            settings = re.fullmatch(r" \d{4} +\d+ +\d+  Quest \(((?: (?:add|sub|mul|div))*) \)   min: (\d+)  max: (\d+).*", line)
+            if settings:
+                for label in settings[1].split():
+                    kind = KINDS.index(label)
+                    if kind in lowest:
+                        lowest[kind] = min(lowest[kind], max(1, int(settings[2])))
+                        highest[kind] = max(highest[kind], min(20, int(settings[3])))
+    grids = {}
+    for kind in sorted(lowest):
+        states = {}
+        for row in range(lowest[kind], highest[kind] + 1):
+            for column in range(lowest[kind], highest[kind] + 1):
+                if kind == 1 and column > row:
+                    continue
+                last = firsts.get((kind, row, column), [])[-3:]
+                if not last:
+                    states[(row, column)] = NOT_ASKED
+                elif not all(right for right, _ in last):
+                    states[(row, column)] = MISSED
+                else:
+                    times = sorted(seconds for _, seconds in last)
+                    median = times[len(times) // 2] if len(times) % 2 else (times[0] + times[1]) / 2
+                    states[(row, column)] = RECALLED if median <= fluent_s + 1e-9 else SLOW
+        grids[kind] = (lowest[kind], highest[kind], states, sorted(days[kind]))
+    return grids
+
+
+def fact_cells(image):
+    """The heat maps' cells, (left, top, colour), grouped into grids from top
+    to bottom: a grid's rows are FACT_PITCH apart."""
+    cells = []
+    for colour in STATE_NAMES:
+        for left, top, right, bottom in image.components(colour):
+            if right - left + 1 == FACT_CELL and bottom - top + 1 == FACT_CELL:
+                cells.append((left, top, colour))
+    tops = sorted({top for _, top, _ in cells})
+    grids, previous = [], None
+    for top in tops:
+        if previous is None or top - previous > FACT_PITCH:
+            grids.append([])
+        grids[-1].extend(cell for cell in cells if cell[1] == top)
+        previous = top
+    return grids
+
+
+def with_markers(page, copy):
+    """The page without its Content-Security-Policy and with a script that
+    draws two bars at its top: half the document's scroll width (magenta)
+    and half the viewport's width (green), so a screenshot tells both."""
+    with open(page, encoding="utf-8") as f:
+        html = f.read()
+    html = re.sub(r'<meta http-equiv="Content-Security-Policy"[^>]*>', "", html)
+    html = html.replace("</body>", """<script>
+function bar(top, width, colour) { var d = document.createElement("div");
+  d.style.cssText = "position:fixed;left:0;height:4px;top:" + top + "px;width:" + width + "px;background:" + colour;
+  document.body.appendChild(d); }
+bar(0, document.documentElement.scrollWidth / 2, "#ff00ff"); bar(4, window.innerWidth / 2, "#00ff00");
+</script></body>""")
+    with open(copy, "w", encoding="utf-8") as f:
+        f.write(html)
+
+
+def run_chromium(chromium, arguments, url):
+    profile = tempfile.mkdtemp(prefix="talvek-report-chromium-")
+    try:
+        command = [chromium, "--headless", "--disable-gpu", "--hide-scrollbars", "--force-device-scale-factor=1",
+                   "--no-first-run", "--disable-extensions", "--user-data-dir=" + profile] + arguments + [url]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")
+        subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       timeout=120, check=True)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+class TheFactsInChromium(unittest.TestCase):
+    def setUp(self):
+        self.program, self.chromium = testing.argument(0), testing.argument(1, path=False)
+        self.output = testing.argument(2)
+        os.makedirs(self.output, exist_ok=True)
+
+    def family_page(self, name):
+        page = os.path.join(self.output, name)
+        subprocess.run([self.program, "--html", page] + [os.path.join(FIXTURES, n) for n in ("anna", "ben", "chloe", "dora")],
+                       check=True, timeout=30, stderr=subprocess.DEVNULL)
+        return page
+
+    def test_each_cell_in_the_colour_of_its_facts_state(self):
+        page, picture = os.path.join(self.output, "dora.html"), os.path.join(self.output, "dora.png")
+        subprocess.run([self.program, "--html", page, os.path.join(FIXTURES, "dora")], check=True, timeout=30,
+                       stderr=subprocess.DEVNULL)
+        image = screenshot(self.chromium, page, picture, 3400)
+        expected = fixture_facts("dora")
+        drawn = fact_cells(image)
+        self.assertEqual(len(drawn), len(expected), "one heat map per kind answered")
+        for (kind, (lowest, highest, states, _)), cells in zip(sorted(expected.items()), drawn):
+            self.assertEqual(len(cells), len(states), "%s: a cell per fact of %d to %d" % (KINDS[kind], lowest, highest))
+            left, top = min(c[0] for c in cells), min(c[1] for c in cells)
+            seen = {}
+            for x, y, colour in cells:
+                self.assertEqual(((x - left) % FACT_PITCH, (y - top) % FACT_PITCH), (0, 0), "cells on the grid's pitch")
+                seen[(lowest + (y - top) // FACT_PITCH, lowest + (x - left) // FACT_PITCH)] = colour
+            for fact, state in states.items():
+                self.assertEqual(STATE_NAMES[seen.get(fact)], STATE_NAMES[state], "%s %d, %d" % (KINDS[kind], *fact))
+        every = [state for _, _, states, _ in expected.values() for state in states.values()]
+        self.assertTrue(all(colour in every for colour in STATE_NAMES), "the fixture shows every state")
+        # The legend: a swatch of each state's colour.
+        for colour in STATE_NAMES:
+            swatches = [b for b in image.components(colour) if (b[2] - b[0] + 1, b[3] - b[1] + 1) == (14, 14)]
+            self.assertEqual(len(swatches), 1, "the legend's %s" % STATE_NAMES[colour])
+        # The progress line: each kind's last point at its share of the facts recalled.
+        charts = [area for area in plot_areas(image) if area[2] - area[0] + 1 == 700]
+        self.assertEqual(len(charts), 1, "one chart of the facts recalled")
+        left, top, right, bottom = charts[0]
+        first = min(days[0] for _, _, _, days in expected.values())
+        last = max(days[-1] for _, _, _, days in expected.values())
+        for kind, (_, _, states, days) in expected.items():
+            share = sum(1 for s in states.values() if s == RECALLED) / len(states)
+            x = round(left + 10 + (right - left + 1 - 20) * (days[-1] - first).days / (last - first).days)
+            y = top + 6 + (bottom - top + 1 - 12) * (1 - share)
+            near_point = [image.pixel(u, v) for u in range(x - 3, x + 1) for v in range(round(y) - 2, round(y) + 3)]
+            self.assertTrue(any(near(c, KIND_COLOURS[kind], 40) for c in near_point),
+                            "%s's line ends at %.0f %%" % (KINDS[kind], 100 * share))
+
+    def test_a_phone_of_390_pixels_scrolls_no_sideways(self):
+        page = self.family_page("family.html")
+        marked = os.path.join(self.output, "family-marked.html")
+        with_markers(page, marked)
+        # Headless Chromium's window is at least 500 wide: the phone is a frame of 390.
+        frame = os.path.join(self.output, "phone.html")
+        with open(frame, "w") as f:
+            f.write('<!DOCTYPE html><html><body style="margin:0"><iframe src="family-marked.html" '
+                    'style="border:0;width:390px;height:3900px"></iframe></body></html>')
+        picture = os.path.join(self.output, "phone.png")
+        run_chromium(self.chromium, ["--window-size=960,4000", "--screenshot=" + picture], "file://" + frame)
+        image = read_png(picture)
+        scroll = 2 * sum(1 for x in range(image.width) if image.pixel(x, 1) == (255, 0, 255))
+        viewport = 2 * sum(1 for x in range(image.width) if image.pixel(x, 5) == (0, 255, 0))
+        self.assertEqual(viewport, 390, "the frame's width")
+        self.assertEqual(scroll, 390, "the page's width in it")
+        # The heat maps scale down with it: their cells are no longer 34 pixels.
+        self.assertEqual(fact_cells(image), [], "the heat maps scaled to the phone")
+
+    def test_printed_nothing_is_cut_and_no_heading_ends_a_page(self):
+        for tool in ("pdftoppm", "pdftotext"):
+            if shutil.which(tool) is None:
+                self.skipTest("no %s (poppler-utils)" % tool)
+        page = self.family_page("family-print.html")
+        pdf = os.path.join(self.output, "family.pdf")
+        run_chromium(self.chromium, ["--print-to-pdf=" + pdf, "--no-pdf-header-footer"], "file://" + page)
+        for old in os.listdir(self.output):
+            if old.startswith("family-page-"):
+                os.remove(os.path.join(self.output, old))
+        subprocess.run(["pdftoppm", "-r", "50", "-png", pdf, os.path.join(self.output, "family-page")], check=True,
+                       timeout=60)
+        pages = sorted(n for n in os.listdir(self.output) if n.startswith("family-page-"))
+        self.assertTrue(len(pages) >= 3, "the family's page on %d sheets" % len(pages))
+        for name in pages:
+            sheet = read_png(os.path.join(self.output, name))
+            margin = 12  # a quarter inch at 50 dots an inch: Chromium's margins are wider
+            inked = [x for y in range(0, sheet.height, 2) for x in range(sheet.width - margin, sheet.width)
+                     if max(255 - c for c in sheet.pixel(x, y)) > 40]
+            self.assertEqual(inked, [], "%s: nothing runs into the right margin" % name)
+        with open(page, encoding="utf-8") as f:
+            headings = [re.sub(r"<[^>]+>", "", h).strip() for h in re.findall(r"<h[23][^>]*>(.*?)</h[23]>", f.read())]
+        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, check=True, timeout=60).stdout
+        for number, sheet in enumerate(text.decode("utf-8").split("\f")[:-1], 1):
+            lines = [line.strip() for line in sheet.split("\n") if line.strip()]
+            self.assertTrue(lines, "sheet %d is not empty" % number)
+            self.assertTrue(lines[-1] not in headings, "sheet %d ends with the heading %r" % (number, lines[-1]))
 
 
 if __name__ == "__main__":

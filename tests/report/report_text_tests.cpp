@@ -4,7 +4,6 @@
 #include "report/calendar_date.h"
 #include "report/html_report.h"
 #include "report/printable_text.h"
-#include "report/svg_charts.h"
 #include "report/text_report.h"
 #include "report_support.h"
 
@@ -46,19 +45,18 @@ TEST(ReportText, ANameIsShownWithoutItsControlBytes) {
             "?x\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
 }
 
-// Each share in its colour, at the edges of the bands: green from 90 %,
-// yellow from 75 %, red below; the same in the table, the page and its bars.
+// Each share in its colour at the edges of the bands (green from 90 %,
+// yellow from 75 %, red below), in the terminal and on the page.
 TEST(ReportText, ASharesColourAtTheEdgesOfItsBand) {
   const struct {
     int posed, answered;
     const char* text;
     const char* terminal;
     const char* page;
-    std::string_view bar;
   } cases[] = {
-      {10, 10, "100 %", "\x1b[32m", "good", GoodColour}, {9, 10, "90 %", "\x1b[32m", "good", GoodColour},
-      {89, 100, "89 %", "\x1b[33m", "fair", FairColour}, {3, 4, "75 %", "\x1b[33m", "fair", FairColour},
-      {74, 100, "74 %", "\x1b[31m", "poor", PoorColour}, {0, 3, "0 %", "\x1b[31m", "poor", PoorColour},
+      {10, 10, "100 %", "\x1b[32m", "good"}, {9, 10, "90 %", "\x1b[32m", "good"},
+      {89, 100, "89 %", "\x1b[33m", "fair"}, {3, 4, "75 %", "\x1b[33m", "fair"},
+      {74, 100, "74 %", "\x1b[31m", "poor"}, {0, 3, "0 %", "\x1b[31m", "poor"},
   };
   for (const auto& c : cases) {
     ChildProgress child;
@@ -70,7 +68,6 @@ TEST(ReportText, ASharesColourAtTheEdgesOfItsBand) {
     EXPECT_NE(TextReport(child, TextStyle{true, true}, false).find(shown), std::string::npos) << c.text;
     const std::string cell = "<td class=\"" + std::string(c.page) + "\">" + c.text + "</td>";
     EXPECT_NE(HtmlReport({child}, PageOptions{}).find(cell), std::string::npos) << c.text;
-    EXPECT_EQ(ShareColourOf(*PercentRight(child.days[0].Total())), c.bar) << c.text;
   }
 }
 

@@ -41,13 +41,37 @@ constexpr int SampleOfChange(uint64_t at_ticks, BlockTime block, int sampleCount
 // How much earlier than asked a tone that follows silence is placed, so that
 // it starts with the block (as soon as the device can play it) instead of one
 // block's time after it was asked for: the time from the block's start to the
-// change, none for a change from before the block. The changes after it, up
-// to the next silence, are placed as much earlier, so the tone still lasts as
-// long as the pause that held it, unless its end is asked for after its place
-// has been played (the end then comes with the next block: at most a block
-// longer, never shorter).
+// change; none for a change from before the block, which starts with it as
+// ever. The changes after it, up to the next such tone, are placed as much
+// earlier, so the tone still lasts as long as the pause that held it, unless
+// its end is asked for after its place has been played (the end then comes
+// with the next block: at most a block longer, never shorter).
 constexpr uint64_t LeadOfStart(uint64_t at_ticks, BlockTime block) {
   return at_ticks > block.start_ticks ? at_ticks - block.start_ticks : 0;
+}
+
+// What the placing of changes carries from one block to the next.
+struct Placing {
+  int playing_hz = 0;             // the tone sounding at the last change placed (0: silence)
+  uint64_t lead_ticks = 0;        // how much earlier than asked changes are placed
+  bool silentBlockBefore = true;  // the last block was silence throughout, or none was made yet
+};
+
+// The sample of the block at which a change to tone_hz, asked for at
+// at_ticks and the index-th of the block's changes, starts. Only a tone after
+// a whole block of silence starts earlier than asked: a shorter silence keeps
+// its length. The caller sets placing.playing_hz once the sound before the
+// change is made.
+constexpr int PlaceChange(Placing& placing, uint64_t at_ticks, int tone_hz, int index, BlockTime block, int sampleCount,
+                          int earliest) {
+  if (index == 0 && placing.silentBlockBefore && placing.playing_hz == 0 && tone_hz > 0)
+    placing.lead_ticks = LeadOfStart(at_ticks, block);
+  return SampleOfChange(at_ticks - std::min(placing.lead_ticks, at_ticks), block, sampleCount, earliest);
+}
+
+// After a block with changeCount changes placed in it.
+constexpr void EndBlock(Placing& placing, int changeCount) {
+  placing.silentBlockBefore = placing.playing_hz == 0 && changeCount == 0;
 }
 
 }  // namespace tone_placement

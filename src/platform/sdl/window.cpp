@@ -1,7 +1,7 @@
 // The drill window: shows the indexed screen through the window's own surface
-// (scaled here on the processor, so no GPU stack is ever loaded), turns key presses and the
-// text the layout types into the PC's codes, and treats the window being
-// closed as a stop from outside.
+// (scaled here, on the processor, so no GPU stack is ever loaded), turns key
+// presses and the text the layout types into the PC's codes, and treats the
+// window being closed as a stop from outside.
 #include "platform/sdl/window.h"
 
 #include <setjmp.h>
@@ -103,7 +103,8 @@ std::string WhyNot(const char* unsaid) {
 }
 
 // The picture is blended byte by byte, so it is drawn straight into the
-// window surface only when each of its colours is a whole byte of a 32-bit pixel.
+// window surface only when each colour channel is a whole byte of a 32-bit
+// pixel (a display of 10-bit channels gets the 8-bit picture converted).
 bool ByteChannels(const SDL_PixelFormat& format) {
   return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
          format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;

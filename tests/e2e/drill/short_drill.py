@@ -213,7 +213,8 @@ class ShortDrill(unittest.TestCase):
         window = find_window(x_server, program)
 
         shot, question_ink = self.wait_for_first_question(window)
-        print("window %d: %d x %d pixels, scaled by %d" % (window.id, shot.width, shot.height, shot.factor))
+        print("window %d: %d x %d pixels, the picture %d x %d" % (window.id, shot.width, shot.height,
+                                                                   shot.shown_width, shot.shown_height))
         self.assertDrillScreen(shot)
         first_colour = self.assertQuestionAlone(question_ink)
         self.assertEqual(window.title(), RUNNING_TITLE, "the window's title as the drill starts")

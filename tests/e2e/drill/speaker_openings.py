@@ -1,13 +1,16 @@
 """End to end, in a real window under Xvfb: the sound device is open only
-while there is sound.
+while there is sound, or while an answer is being typed.
 
 A 30-minute drill of 1 + 1 with sound on. Before any tone the program has no
 sound thread. A wrong answer's tone opens the device (its thread shows in
 /proc/PID/task); within a few seconds of silence after it the thread is gone.
 A right answer then opens the device again, and a wrong answer given within
-the second after its tone shares that opening. Every tone is heard, through a
-named pipe that keeps each opening's samples after the one before's, each
-after silence and as long as the pause that held it.
+the second after its tone shares that opening. A digit typed opens the
+device before its Enter, which then sounds in that opening; a digit left
+without Enter closes it again after the same silence, and a digit taken back
+opens nothing. Every tone is heard, through a named pipe that keeps each
+opening's samples after the one before's, each after silence and as long as
+the pause that held it.
 
 Usage: speaker_openings.py PATH_TO_TALVEK [unittest options]
 """
@@ -65,7 +68,9 @@ class SpeakerOpenings(unittest.TestCase):
             places is None or set(ink_in_box(shot)) == places), program, pause_s=0.05)
         return set(ink_in_box(shot))
 
-    def test_the_device_closes_in_silence_and_opens_for_the_next_tone(self):
+    def start_drill(self):
+        """The drill waiting for its first answer, its sound going to a
+        recorder: (program, window, speaker, where the question's ink is)."""
         play = PlayDirectory({"TALVEK.CFG": SETTINGS}, prefix="talvek-drill-")
         self.addCleanup(play.remove)
         speaker = SoundRecorder(play.path("speaker.raw"))
@@ -77,8 +82,21 @@ class SpeakerOpenings(unittest.TestCase):
         self.addCleanup(program.close)
         window = find_window(x_server, program)
         question = self.wait_for_question(window, program, None)
+        self.assertEqual(sound_threads(program.pid), [], "a sound thread before any tone")
+        return program, window, speaker, question
+
+    def assert_heard(self, speaker, expected):
+        time.sleep(0.2)  # the driver's file is closed just after its thread ends
+        notes = speaker.notes()
+        print("tones heard: %r" % notes)
+        self.assertEqual(len(notes), len(expected), "the tones heard: %r" % notes)
+        for index, (note, (tone_hz, length_ms)) in enumerate(zip(notes, expected)):
+            self.assertIsNone(note_fault(note, tone_hz, length_ms), "tone %d" % (index + 1))
+            self.assertTrue(note.after_silence, "no silence before tone %d (%r)" % (index + 1, note))
+
+    def test_the_device_closes_in_silence_and_opens_for_the_next_tone(self):
+        program, window, speaker, question = self.start_drill()
         pid = program.pid
-        self.assertEqual(sound_threads(pid), [], "a sound thread before any tone")
 
         window.press("3", "Return")
         self.wait_for("the wrong answer's sound thread", lambda: sound_threads(pid), timeout_s=5)
@@ -101,15 +119,39 @@ class SpeakerOpenings(unittest.TestCase):
         self.wait_for("the sound thread to end after the last tone", lambda: not sound_threads(pid),
                       timeout_s=CLOSED_WITHIN_S)
         self.assertTrue(program.running(), "the drill ended")
+        self.assert_heard(speaker, [WRONG_TONE, RIGHT_TONE, WRONG_TONE])
 
-        time.sleep(0.2)  # the driver's file is closed just after its thread ends
-        notes = speaker.notes()
-        print("tones heard: %r" % notes)
-        expected = [WRONG_TONE, RIGHT_TONE, WRONG_TONE]
-        self.assertEqual(len(notes), len(expected), "the tones heard: %r" % notes)
-        for index, (note, (tone_hz, length_ms)) in enumerate(zip(notes, expected)):
-            self.assertIsNone(note_fault(note, tone_hz, length_ms), "tone %d" % (index + 1))
-            self.assertTrue(note.after_silence, "no silence before tone %d (%r)" % (index + 1, note))
+    def test_a_digit_typed_opens_the_device_before_its_enter(self):
+        program, window, speaker, question = self.start_drill()
+        pid = program.pid
+
+        window.press("3")
+        self.wait_for("the sound thread opened by the digit, before Enter", lambda: sound_threads(pid), timeout_s=5)
+        opened_at_digit = sound_threads(pid)
+        self.assertFalse(any(speaker.samples()), "sound before Enter")
+        window.press("Return")
+        time.sleep(0.2)  # within the tone's half second
+        self.assertEqual(sound_threads(pid), opened_at_digit, "the tone in the opening of its digit")
+        self.wait_for("the sound thread to end after the tone", lambda: not sound_threads(pid),
+                      timeout_s=CLOSED_WITHIN_S)
+
+        # A digit, then long thought: the device closes after the silence.
+        self.wait_for_question(window, program, question)
+        window.press("3")
+        self.wait_for("the sound thread opened by the digit", lambda: sound_threads(pid), timeout_s=5)
+        self.wait_for("the sound thread to end with no Enter", lambda: not sound_threads(pid),
+                      timeout_s=CLOSED_WITHIN_S)
+        # The digit taken back: no digit left, nothing to get ready for.
+        window.press("BackSpace")
+        time.sleep(0.5)
+        self.assertEqual(sound_threads(pid), [], "a sound thread with no digit typed")
+        window.press("3")
+        self.wait_for("the sound thread opened by the digit typed again", lambda: sound_threads(pid), timeout_s=5)
+        window.press("Return")
+        self.wait_for("the sound thread to end after the last tone", lambda: not sound_threads(pid),
+                      timeout_s=CLOSED_WITHIN_S + 1)
+        self.assertTrue(program.running(), "the drill ended")
+        self.assert_heard(speaker, [WRONG_TONE, WRONG_TONE])
 
 
 if __name__ == "__main__":

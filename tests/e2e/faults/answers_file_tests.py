@@ -133,6 +133,19 @@ class AnswersFile(FaultTest):
                 self.assertRegex(self.read(play, "RESULTS.TXT")[len(RESULTS):].decode(), r"add:\(1/1\)\r\n$")
                 self.assertEqual(os.path.isdir(path), kind == "folder")
 
+    def test_the_disk_full_in_the_middle_of_the_answers_takes_back_only_their_bytes(self):
+        # Files may grow to 4000 bytes, and ANSWERS.TXT is 20 bytes short of
+        # it: its append is cut part-way and taken back, the file is as it
+        # was, and the summary line, far below the limit, is written.
+        earlier = HEADER + b"2027-01-02 10:00:00.00 add 1 1 2 right 1.00 1\r\n" * 100
+        earlier += b"x" * (4000 - 20 - len(earlier) - 2) + b"\r\n"
+        play = self.play({"TALVEK.CFG": CFG_ONE_QUESTION, "RESULTS.TXT": RESULTS, "ANSWERS.TXT": earlier})
+        play.start([], env={"DISPLAY": play.start_display()}, file_size_limit=4000)
+        play.wait_for_window().press("2", "Return")
+        self.assertStopped(play, 0)
+        self.assertEqual(self.read(play, "ANSWERS.TXT"), earlier)
+        self.assertRegex(self.read(play, "RESULTS.TXT")[len(RESULTS):].decode(), r"add:\(1/1\)\r\n$")
+
 
 if __name__ == "__main__":
     main()

@@ -11,23 +11,37 @@ import time
 from . import WAIT_S, layout
 
 
+def placement(width, height):
+    """Where a window of that size shows the screen, as the program places it:
+    (left, top, width, height) of the largest 4:3 rectangle that fits,
+    centred; a window smaller than the screen shows it unscaled, cropped."""
+    shown_width, shown_height = width, width * layout.SCREEN_HEIGHT // layout.SCREEN_WIDTH
+    if shown_height > height:
+        shown_width, shown_height = height * layout.SCREEN_WIDTH // layout.SCREEN_HEIGHT, height
+    if shown_width < layout.SCREEN_WIDTH or shown_height < layout.SCREEN_HEIGHT:
+        shown_width, shown_height = layout.SCREEN_WIDTH, layout.SCREEN_HEIGHT
+    return int((width - shown_width) / 2), int((height - shown_height) / 2), shown_width, shown_height
+
+
 class Screenshot:
     """The window's pixels, addressed in the program's screen coordinates
-    whatever whole factor the window is scaled by."""
+    whatever size the picture is scaled to."""
 
     def __init__(self, width, height, rgb):
         self.width, self.height, self.rgb = width, height, rgb
-        self.factor = max(1, min(width // layout.SCREEN_WIDTH, height // layout.SCREEN_HEIGHT))
-        self.left = (width - layout.SCREEN_WIDTH * self.factor) // 2
-        self.top = (height - layout.SCREEN_HEIGHT * self.factor) // 2
+        self.left, self.top, self.shown_width, self.shown_height = placement(width, height)
 
-    def at(self, x, y):
-        """The colour (r, g, b) of screen pixel (x, y): the centre of its
-        factor x factor block in the window."""
-        wx = self.left + x * self.factor + self.factor // 2
-        wy = self.top + y * self.factor + self.factor // 2
+    def pixel(self, wx, wy):
+        """The colour (r, g, b) of window pixel (wx, wy)."""
         offset = 3 * (wy * self.width + wx)
         return tuple(self.rgb[offset:offset + 3])
+
+    def at(self, x, y):
+        """The colour (r, g, b) of screen pixel (x, y): the window pixel at
+        its centre (at a whole factor, the middle of its block)."""
+        wx = self.left + int((x + 0.5) * self.shown_width / layout.SCREEN_WIDTH)
+        wy = self.top + int((y + 0.5) * self.shown_height / layout.SCREEN_HEIGHT)
+        return self.pixel(wx, wy)
 
     def region(self, x0, y0, x1, y1):
         """Every pixel of the rectangle, corners included: {(x, y): (r, g, b)}."""
