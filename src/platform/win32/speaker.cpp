@@ -61,11 +61,9 @@ struct Speaker {
   int16_t samples[QueuedBlocks][BlockSamples] = {};
 
   // The sound thread's own.
-  int playing_hz = 0;
-  double phase = 0;  // 0 to 1 within one period
-  uint64_t lastBlock_ticks = 0;
-  uint64_t lead_ticks = 0;        // how much earlier than asked the changes are placed
-  bool silentBlockBefore = true;  // the last block was silence throughout (or none was made yet)
+  tone_placement::Placing placing;  // its playing_hz: the tone being made
+  double phase = 0;                 // 0 to 1 within one period
+  uint64_t lastBlock_ticks = 0;     // the time the last block was made for
 };
 
 Speaker speaker;
@@ -88,11 +86,12 @@ uint64_t Now() {
 uint64_t BlockTicks() { return Frequency() * BlockSamples / SampleRate_hz; }
 
 void FillWave(int16_t* samples, int count) {
-  if (speaker.playing_hz <= 0) {
+  const int playing_hz = speaker.placing.playing_hz;
+  if (playing_hz <= 0) {
     std::fill(samples, samples + count, int16_t{0});
     return;
   }
-  const double step = static_cast<double>(speaker.playing_hz) / SampleRate_hz;
+  const double step = static_cast<double>(playing_hz) / SampleRate_hz;
   for (int i = 0; i < count; ++i) {
     samples[i] = speaker.phase < 0.5 ? Amplitude : static_cast<int16_t>(-Amplitude);
     speaker.phase += step;
@@ -122,19 +121,14 @@ void MakeBlock(int16_t* samples, uint64_t due_ticks) {
   speaker.lastBlock_ticks = due_ticks;
   int made = 0;
   for (int i = 0; i < changeCount; ++i) {
-    const ToneChange& change = changes[i];
-    // Only a tone after a whole block of silence starts earlier: a shorter
-    // silence keeps its length.
-    if (i == 0 && speaker.silentBlockBefore && speaker.playing_hz == 0 && change.tone_hz > 0)
-      speaker.lead_ticks = tone_placement::LeadOfStart(change.at_ticks, block);
-    const uint64_t placedAt_ticks = change.at_ticks - std::min(speaker.lead_ticks, change.at_ticks);
-    const int at = tone_placement::SampleOfChange(placedAt_ticks, block, BlockSamples, made);
+    const int at = tone_placement::PlaceChange(speaker.placing, changes[i].at_ticks, changes[i].tone_hz, i, block,
+                                               BlockSamples, made);
     FillWave(samples + made, at - made);
     made = at;
-    speaker.playing_hz = change.tone_hz;
+    speaker.placing.playing_hz = changes[i].tone_hz;
   }
   FillWave(samples + made, BlockSamples - made);
-  speaker.silentBlockBefore = speaker.playing_hz == 0 && changeCount == 0;
+  tone_placement::EndBlock(speaker.placing, changeCount);
   speaker.heardUpTo_ticks.store(due_ticks);
 }
 
@@ -192,9 +186,7 @@ bool OpenSpeaker() {
   if (speaker.unavailable) return false;
   // The sound thread is not running: what it keeps starts afresh.
   speaker.lastBlock_ticks = 0;
-  speaker.playing_hz = 0;
-  speaker.lead_ticks = 0;
-  speaker.silentBlockBefore = true;
+  speaker.placing = {};
   speaker.heardUpTo_ticks.store(0);
 
   WAVEFORMATEX format{};
