@@ -366,6 +366,8 @@ bool RegisterWindowClass() {
   drill.smallIcon = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
+  // A new size is a new picture, all of it: no old pixels are kept.
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = WindowProcedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hIcon = drill.icon;
