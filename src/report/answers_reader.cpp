@@ -1,15 +1,12 @@
 #include "report/answers_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "report/answer_line.h"
+#include "report/file_stream.h"
 
 namespace {
 
@@ -112,77 +109,38 @@ void TakeLine(AnswersReading& reading, std::string_view text) {
   }
 }
 
+// A line too long to be an answer, or cut short at the end.
+void SkipLine(AnswersReading& reading) {
+  ++reading.lineNumber;
+  Skip(reading);
+}
+
 }  // namespace
 
 void ReadAnswerBytes(AnswersReading& reading, const char* bytes, std::size_t size) {
-  std::string_view rest(bytes, size);
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view piece = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      if (reading.partial.size() + piece.size() > LongestAnswerLine + 1)
-        reading.overlong = true;
-      else if (!reading.overlong)
-        reading.partial.append(piece);
-      return;
-    }
-    if (reading.overlong || reading.partial.size() + piece.size() > LongestAnswerLine + 1) {
-      ++reading.lineNumber;
-      Skip(reading);
-    } else if (reading.partial.empty()) {
-      TakeLine(reading, piece);
-    } else {
-      reading.partial.append(piece);
-      TakeLine(reading, reading.partial);
-    }
-    reading.partial.clear();
-    reading.overlong = false;
-    rest.remove_prefix(end + 1);
-  }
+  SplitIntoLines(
+      reading.pieces, std::string_view(bytes, size), [&](std::string_view line) { TakeLine(reading, line); },
+      [&] { SkipLine(reading); });
 }
 
 void FinishAnswerReading(AnswersReading& reading) {
-  // A last line without its line end was cut in its writing.
-  if (reading.overlong || !reading.partial.empty()) {
-    ++reading.lineNumber;
-    Skip(reading);
-  }
-  reading.partial.clear();
-  reading.overlong = false;
+  FinishLines(reading.pieces, [&] { SkipLine(reading); });
 }
 
 bool ReadAnswersFile(const std::string& path, std::optional<int32_t> sinceDay, ChildAnswers& answers,
                      std::string& error) {
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (file < 0) {
-    if (errno == ENOENT) return true;
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat status {};
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file";
-    close(file);
-    return false;
-  }
-  answers.read = true;
-  answers.path = path;
   AnswersReading reading;
   reading.answers = &answers;
   reading.sinceDay = sinceDay;
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const ssize_t count = read(file, buffer.data(), buffer.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      error = std::strerror(errno);
-      close(file);
-      return false;
-    }
-    if (count == 0) break;
-    ReadAnswerBytes(reading, buffer.data(), static_cast<std::size_t>(count));
+  const FileStreamed streamed = StreamRegularFile(
+      path, [&](std::string_view bytes) { ReadAnswerBytes(reading, bytes.data(), bytes.size()); }, error);
+  if (streamed == FileStreamed::Missing) {
+    error.clear();
+    return true;
   }
-  close(file);
+  if (streamed == FileStreamed::Failed) return false;
   FinishAnswerReading(reading);
+  answers.read = true;
+  answers.path = path;
   return true;
 }
