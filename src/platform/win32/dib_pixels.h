@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/sdl/scaling.h"
 #include "platform/shared/indexed_screen.h"
+#include "platform/shared/scaling.h"
 
 namespace dib_pixels {
 

@@ -22,9 +22,9 @@
 
 #include "platform/exit.h"
 #include "platform/sdl/key_mapping.h"
-#include "platform/sdl/scaling.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/shared/indexed_screen.h"
+#include "platform/shared/scaling.h"
 #include "platform/win32/dib_pixels.h"
 #include "platform/win32/speaker.h"
 #include "platform/win32/virtual_keys.h"
