@@ -22,7 +22,7 @@
 #include "platform/sdl/device_closing.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_start.h"
-#include "platform/sdl/tone_placement.h"
+#include "platform/shared/tone_placement.h"
 #include "platform/sound.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/sdl/device_closing.h"
-#include "platform/sdl/tone_placement.h"
+#include "platform/shared/tone_placement.h"
 #include "platform/sound.h"
 
 namespace {
