@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/device_closing.h"
+#include "platform/shared/device_closing.h"
 #include "platform/shared/tone_placement.h"
 #include "platform/sound.h"
 
