@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sdl/key_mapping.h"
+#include "platform/shared/key_mapping.h"
 
 namespace virtual_keys {
 
