@@ -19,10 +19,10 @@
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/speaker.h"
-#include "platform/sdl/window_icon.h"
 #include "platform/shared/indexed_screen.h"
 #include "platform/shared/key_mapping.h"
 #include "platform/shared/scaling.h"
+#include "platform/shared/window_icon.h"
 #include "platform/window_title.h"
 
 // The key table speaks SDL's numbers.

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "platform/exit.h"
-#include "platform/sdl/window_icon.h"
 #include "platform/shared/indexed_screen.h"
 #include "platform/shared/key_mapping.h"
 #include "platform/shared/scaling.h"
+#include "platform/shared/window_icon.h"
 #include "platform/win32/dib_pixels.h"
 #include "platform/win32/speaker.h"
 #include "platform/win32/virtual_keys.h"
