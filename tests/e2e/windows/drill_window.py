@@ -9,6 +9,8 @@ random (the places of its ink are the same), and the elapsed time, which
 each shows as it is when the screenshot is taken. The keyboard is French
 (AZERTY): the wrong answer 2 is typed as Shift and the key of e acute, as
 that layout types a 2; the right answers are the keypad's 1 and its Enter.
+Before them, F11 makes the window fill the screen, the picture scaled to
+it, and Alt+Enter brings it back to its size and first picture.
 Then the window's close button: the console's line, the exit code 130 (as
 Ctrl+C), the settings file as it was and the results log as the Linux
 drill's was left when its window was closed (the drill's first line, no
@@ -86,6 +88,23 @@ def question_again(window, program, question_ink):
     raise AssertionError("the question did not show again; the terminal showed:\n%r" % program.tail())
 
 
+def shot_of_size(window, program, size):
+    """The window's next screenshot of that size (width, height)."""
+    deadline = time.monotonic() + WAIT_S
+    while time.monotonic() < deadline:
+        shot = window.screenshot()
+        if shot is not None and (shot.width, shot.height) == size:
+            return shot
+        if not program.running():
+            raise AssertionError("the program ended:\n%r" % program.tail())
+        time.sleep(0.1)
+    raise AssertionError("the window did not become %d x %d" % size)
+
+
+def in_clock(x, y):
+    return CLOCK[0] <= x <= CLOCK[2] and CLOCK[1] <= y <= CLOCK[3]
+
+
 def wine_window(x_server, program):
     """The Windows program's drill window, once it shows, activated (with a
     window manager, keys reach a Wine window only once it has the focus)."""
@@ -128,14 +147,27 @@ class WindowsDrillWindow(unittest.TestCase):
                          "the Windows window's size as it opens on an 800 x 600 screen")
         self.assertEqual((linux.width, linux.height), (windows.width, windows.height), "the windows' sizes")
         self.assertEqual(set(windows_ink), set(linux_ink), "the places of the question's ink")
-        def in_clock(x, y):
-            return CLOCK[0] <= x <= CLOCK[2] and CLOCK[1] <= y <= CLOCK[3]
-
         differing = [(x, y) for y in range(windows.height) for x in range(windows.width)
                      if (x, y) not in windows_ink and not in_clock(x, y) and windows.pixel(x, y) != linux.pixel(x, y)]
         self.assertFalse(differing, "%d pixels differ, the first %r: Windows %r, Linux %r"
                          % (len(differing), differing[:5], [windows.pixel(*p) for p in differing[:5]],
                             [linux.pixel(*p) for p in differing[:5]]))
+
+    def assertScaledAs(self, scaled, shot):
+        """The scaled picture shows each pixel of the unscaled one in its
+        colour, wherever that pixel's neighbours are of its colour too (an
+        edge between two colours may blend), the elapsed time aside."""
+        wrong = []
+        for y in range(1, shot.height - 1, 2):
+            for x in range(1, shot.width - 1, 2):
+                colour = shot.pixel(x, y)
+                if in_clock(x, y) or any(shot.pixel(x + dx, y + dy) != colour
+                                         for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                    continue
+                if scaled.at(x, y) != colour:
+                    wrong.append((x, y))
+        self.assertFalse(wrong, "%d pixels are not shown in their colour at %d x %d, the first %r"
+                         % (len(wrong), scaled.width, scaled.height, wrong[:5]))
 
     def assertTones(self, recordings):
         notes = [note for recording in recordings for note in notes_of(samples_of(recording))]
@@ -168,6 +200,12 @@ class WindowsDrillWindow(unittest.TestCase):
         shot, ink = first_question(window, program)
         self.assertSamePicture(shot, linux_shot, ink, linux_ink)
         self.assertEqual(window.title(), RUNNING_TITLE, "the window's title")
+
+        window.press("F11")
+        self.assertScaledAs(shot_of_size(window, program, (800, 600)), shot)
+        window.press("alt+Return")
+        back = shot_of_size(window, program, (shot.width, shot.height))
+        self.assertSamePicture(back, shot, ink, ink)
 
         window.press("shift+eacute", "Return")  # 2 on AZERTY: wrong
         question_again(window, program, ink)
