@@ -23,6 +23,7 @@ Usage: drill_window.py WINE_PREFIX_LINK TALVEK_EXE LINUX_TALVEK [unittest option
 """
 
 import os
+import re
 import sys
 import time
 import unittest
@@ -48,6 +49,9 @@ EXIT_WINDOW_CLOSED = 130
 WRONG_TONE = (110, 500)
 RIGHT_TONE = (880, 250)
 RIGHT_ANSWERS = 2
+
+WINDOW_ICON_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "src", "platform",
+                                  "shared", "window_icon.h")
 
 # The elapsed time's text, MM:SS in the built-in 8 x 8 font.
 CLOCK = (layout.CLOCK_AT[0], layout.CLOCK_AT[1], layout.CLOCK_AT[0] + 5 * 8 - 1, layout.CLOCK_AT[1] + 8 - 1)
@@ -99,6 +103,25 @@ def shot_of_size(window, program, size):
             raise AssertionError("the program ended:\n%r" % program.tail())
         time.sleep(0.1)
     raise AssertionError("the window did not become %d x %d" % size)
+
+
+def icon_design():
+    """The drill window's icon as window_icon.h draws it: (size, [[0xRRGGBB]])."""
+    with open(WINDOW_ICON_HEADER, encoding="utf-8") as file:
+        source = file.read()
+    rects = {name: tuple(int(v) for v in values.split(","))
+             for name, values in re.findall(r"IconRect (\w+)\{([\d, ]+)\};", source)}
+    colours = {name: int(value, 16) & 0xFFFFFF
+               for name, value in re.findall(r"uint32_t (\w+) = 0x([0-9A-Fa-f]{8});", source)}
+    size = int(re.search(r"IconSize = (\d+);", source).group(1))
+    design = [[colours["Black"]] * size for _ in range(size)]
+    for rect, colour in [("Shadow", "ShadowGrey"), ("Box", "BoxWhite"), ("PlusUpright", "PlusBlue"),
+                         ("PlusAcross", "PlusBlue")]:
+        left, top, width, height = rects[rect]
+        for y in range(top, top + height):
+            for x in range(left, left + width):
+                design[y][x] = colours[colour]
+    return size, design
 
 
 def in_clock(x, y):
@@ -169,6 +192,28 @@ class WindowsDrillWindow(unittest.TestCase):
         self.assertFalse(wrong, "%d pixels are not shown in their colour at %d x %d, the first %r"
                          % (len(wrong), scaled.width, scaled.height, wrong[:5]))
 
+    def assertIcon(self, icon):
+        """The window's icon (the program's, from its resources) is the drill
+        window's design at the size Windows took: each pixel that lies
+        wholly within one of the design's colours is that colour, opaque."""
+        self.assertIsNotNone(icon, "the window has no icon")
+        width, height, pixels = icon
+        size, design = icon_design()
+        self.assertEqual(width, height, "the icon's shape")
+        wrong, compared = [], 0
+        for y in range(height):
+            for x in range(width):
+                area = {design[dy][dx] for dy in range(y * size // height, -(-(y + 1) * size // height))
+                        for dx in range(x * size // width, -(-(x + 1) * size // width))}
+                if len(area) == 1:
+                    compared += 1
+                    if pixels[y * width + x] != 0xFF000000 | area.pop():
+                        wrong.append((x, y))
+        print("the window's icon: %d x %d, %d pixels within one colour of the design" % (width, height, compared))
+        self.assertGreater(compared, width * height // 2, "the icon's pixels within one colour of the design")
+        self.assertFalse(wrong, "%d of the icon's %d x %d pixels differ from the design, the first %r"
+                         % (len(wrong), width, height, wrong[:5]))
+
     def assertTones(self, recordings):
         notes = [note for recording in recordings for note in notes_of(samples_of(recording))]
         expected = [WRONG_TONE] + [RIGHT_TONE] * RIGHT_ANSWERS
@@ -200,6 +245,7 @@ class WindowsDrillWindow(unittest.TestCase):
         shot, ink = first_question(window, program)
         self.assertSamePicture(shot, linux_shot, ink, linux_ink)
         self.assertEqual(window.title(), RUNNING_TITLE, "the window's title")
+        self.assertIcon(window.icon())
 
         window.press("F11")
         self.assertScaledAs(shot_of_size(window, program, (800, 600)), shot)
