@@ -17,7 +17,10 @@ drill's was left when its window was closed (the drill's first line, no
 result); and the tones as
 the sound device recorded them (Wine's ALSA output into a file device, one
 file for each opening): the wrong answer's low tone, then a high tone for
-each right answer, at their pitch and length.
+each right answer, at their pitch and length, all in one opening of the
+device; and, after a silence long enough for the device to close, a second
+opening for a digit typed (the speaker gets ready for the answer's tone),
+silent, as the window is closed before its Enter.
 
 Usage: drill_window.py WINE_PREFIX_LINK TALVEK_EXE LINUX_TALVEK [unittest options]
 """
@@ -49,6 +52,9 @@ EXIT_WINDOW_CLOSED = 130
 WRONG_TONE = (110, 500)
 RIGHT_TONE = (880, 250)
 RIGHT_ANSWERS = 2
+# Long enough a silence for the speaker to have closed its device (a
+# second of silence, then the time it takes to see it played out).
+DEVICE_CLOSED_AFTER_S = 2.0
 
 WINDOW_ICON_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "src", "platform",
                                   "shared", "window_icon.h")
@@ -215,6 +221,9 @@ class WindowsDrillWindow(unittest.TestCase):
                          % (len(wrong), width, height, wrong[:5]))
 
     def assertTones(self, recordings):
+        self.assertEqual(len(recordings), 2, "the openings of the sound device")
+        self.assertEqual(notes_of(samples_of(recordings[1])), [], "tones in the opening for the digit typed")
+        self.assertGreater(len(recordings[1]), 0, "the opening for the digit typed recorded nothing")
         notes = [note for recording in recordings for note in notes_of(samples_of(recording))]
         expected = [WRONG_TONE] + [RIGHT_TONE] * RIGHT_ANSWERS
         heard = ", ".join("%.1f Hz %.1f ms" % (note.tone_hz, note.length_ms) for note in notes)
@@ -259,6 +268,9 @@ class WindowsDrillWindow(unittest.TestCase):
             window.press("KP_1", "KP_Enter")
             question_again(window, program, ink)
 
+        time.sleep(DEVICE_CLOSED_AFTER_S)
+        window.press("KP_1")  # half an answer: the speaker gets ready
+        time.sleep(0.5)
         window.close()
         exit_code = program.finish()
         self.assertEqual(exit_code, EXIT_WINDOW_CLOSED, "the exit code; the console showed:\n%r" % program.tail())
