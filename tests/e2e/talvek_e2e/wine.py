@@ -23,6 +23,7 @@ What Wine does here and the tests must allow for:
 
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -180,6 +181,39 @@ class Prefix:
                                         **options)
 
 
+def shortcut(path):
+    """What a Windows shortcut (.lnk) starts: {"target", "arguments",
+    "working_dir", "description"}, the target as the path it names on the
+    Windows side, the others "" where the shortcut has none."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"L\0\0\0" or len(data) < 0x4C:
+        raise AssertionError("not a shortcut: %s" % path)
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    position = 0x4C
+    if flags & 0x01:  # the target as a list of shell items: passed over
+        position += 2 + struct.unpack_from("<H", data, position)[0]
+    target = ""
+    if flags & 0x02:  # where the target is: its local path
+        info_size, _, info_flags, _, base_offset = struct.unpack_from("<IIIII", data, position)
+        if info_flags & 0x01:
+            base = data[position + base_offset:data.index(b"\0", position + base_offset)]
+            target = base.decode("mbcs" if os.name == "nt" else "latin-1")
+        position += info_size
+    strings = {}
+    wide = bool(flags & 0x80)
+    for bit, name in ((0x04, "description"), (0x08, "relative_path"), (0x10, "working_dir"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = struct.unpack_from("<H", data, position)[0]
+            size = count * (2 if wide else 1)
+            text = data[position + 2:position + 2 + size]
+            strings[name] = text.decode("utf-16-le" if wide else "latin-1").rstrip("\0")  # Wine counts the end
+            position += 2 + size
+    return {"target": target, "arguments": strings.get("arguments", ""),
+            "working_dir": strings.get("working_dir", ""), "description": strings.get("description", "")}
+
+
 class WindowManager:
     """openbox on a test's X server: without a window manager focus follows
     the pointer, and keys sent to a Windows window may go nowhere."""
@@ -225,7 +259,12 @@ def main(arguments):
     if arguments[0] == "create":
         root = tempfile.mkdtemp(prefix="talvek-wine-")
         os.symlink(root, link)
-        Prefix(link).create()
+        try:
+            Prefix(link).create()
+        except BaseException:
+            Prefix(link).remove()
+            os.remove(link)
+            raise
 
 
 if __name__ == "__main__":
