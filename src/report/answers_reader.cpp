@@ -1,15 +1,11 @@
 #include "report/answers_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "report/answer_line.h"
+#include "report/report_system.h"
 
 namespace {
 
@@ -153,36 +149,21 @@ void FinishAnswerReading(AnswersReading& reading) {
 
 bool ReadAnswersFile(const std::string& path, std::optional<int32_t> sinceDay, ChildAnswers& answers,
                      std::string& error) {
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (file < 0) {
-    if (errno == ENOENT) return true;
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat status {};
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file";
-    close(file);
-    return false;
-  }
-  answers.read = true;
-  answers.path = path;
   AnswersReading reading;
   reading.answers = &answers;
   reading.sinceDay = sinceDay;
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const ssize_t count = read(file, buffer.data(), buffer.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      error = std::strerror(errno);
-      close(file);
-      return false;
-    }
-    if (count == 0) break;
-    ReadAnswerBytes(reading, buffer.data(), static_cast<std::size_t>(count));
-  }
-  close(file);
+  const ReadOutcome outcome = ReadRegularFile(
+      path,
+      [&](const char* bytes, std::size_t count) {
+        answers.read = true;
+        answers.path = path;
+        ReadAnswerBytes(reading, bytes, count);
+      },
+      error);
+  if (outcome == ReadOutcome::Missing) return true;
+  if (outcome == ReadOutcome::Failed) return false;
+  answers.read = true;
+  answers.path = path;
   FinishAnswerReading(reading);
   return true;
 }

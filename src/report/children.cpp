@@ -1,7 +1,5 @@
 #include "report/children.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -24,12 +22,12 @@ std::vector<ChildSource> ChildrenIn(const std::string& folder) {
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name[0] == '.') continue;
-    struct stat directory {
-    }, log{};
     const std::string place = entry.path().string();
-    // stat, not lstat: a link to a child's folder is that child, by the link's name.
-    if (stat(place.c_str(), &directory) != 0 || !S_ISDIR(directory.st_mode)) continue;
-    if (stat((place + "/RESULTS.TXT").c_str(), &log) != 0) continue;
+    // Followed, not looked at itself: a link to a child's folder is that
+    // child, by the link's name.
+    std::error_code unseen;
+    if (!fs::is_directory(place, unseen)) continue;
+    if (!fs::exists(place + "/RESULTS.TXT", unseen)) continue;
     ChildSource child;
     child.logPath = place + "/RESULTS.TXT";
     child.answersPath = place + "/ANSWERS.TXT";
@@ -42,12 +40,12 @@ std::vector<ChildSource> ChildrenIn(const std::string& folder) {
 }
 
 ChildSource SourceOfNamed(const std::string& directory, const std::optional<std::string>& dataFolder) {
-  struct stat status {};
+  namespace fs = std::filesystem;
   const bool plainName = directory.find('/') == std::string::npos && directory != "." && directory != "..";
-  if (lstat(directory.c_str(), &status) != 0 && plainName && dataFolder) {
+  std::error_code unseen;
+  if (!fs::exists(fs::symlink_status(directory, unseen)) && plainName && dataFolder) {
     const std::string place = *dataFolder + "/" + directory;
-    struct stat child {};
-    if (stat(place.c_str(), &child) == 0 && S_ISDIR(child.st_mode)) {
+    if (fs::is_directory(place, unseen)) {
       ChildSource source = SourceOf(place);
       source.name = directory;
       return source;

@@ -1,16 +1,12 @@
 #include "report/log_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "report/log_line.h"
+#include "report/report_system.h"
 
 namespace {
 
@@ -92,35 +88,13 @@ void FinishLogReading(LogReading& reading) {
 
 bool ReadLogFile(const std::string& path, std::optional<int32_t> sinceDay, ChildProgress& progress,
                  std::string& error) {
-  // Not blocking on the open, so a pipe without a writer cannot hold it.
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (file < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat status {};
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file";
-    close(file);
-    return false;
-  }
-  progress.logPath = path;
   LogReading reading;
   reading.progress = &progress;
   reading.sinceDay = sinceDay;
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const ssize_t count = read(file, buffer.data(), buffer.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      error = std::strerror(errno);
-      close(file);
-      return false;
-    }
-    if (count == 0) break;
-    ReadLogBytes(reading, buffer.data(), static_cast<std::size_t>(count));
-  }
-  close(file);
+  progress.logPath = path;
+  const ReadOutcome outcome = ReadRegularFile(
+      path, [&](const char* bytes, std::size_t count) { ReadLogBytes(reading, bytes, count); }, error);
+  if (outcome != ReadOutcome::Read) return false;
   FinishLogReading(reading);
   return true;
 }
