@@ -80,6 +80,7 @@ bool WriteWhole(const std::string& fileName, const std::string& text, std::strin
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  KeepOutputBytes();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   ReportOptions options;
   std::string error;

@@ -30,6 +30,10 @@ enum class NewFileOutcome { Made, NoDirectory, Exists, Failed };
 NewFileOutcome MakeNewFile(const std::string& path, const std::string& directory, std::string_view bytes,
                            std::string& error);
 
+// Standard output and error pass the bytes as the report writes them, the
+// same on every system (Windows' C library would add a CR before each LF).
+void KeepOutputBytes();
+
 // Standard output as a terminal: whether it is one, whether it shows UTF-8
 // and takes colour sequences, and its width (0 when it tells none). On a
 // Windows console this also sets the console up for UTF-8 and sequences.

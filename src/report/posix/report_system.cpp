@@ -76,6 +76,8 @@ NewFileOutcome MakeNewFile(const std::string& path, const std::string& directory
   return NewFileOutcome::Made;
 }
 
+void KeepOutputBytes() {}
+
 OutputTerminal StandardOutputTerminal() {
   OutputTerminal output;
   output.terminal = isatty(STDOUT_FILENO);
