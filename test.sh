@@ -5,7 +5,8 @@
 # Xvfb; then the suite again under the sanitizers, the fuzz targets for a
 # fixed time, the Debian package (built, checked, installed, run and removed
 # again) and the build matrix (g++ Release, g++ with Debian's flags, clang
-# Release, each warning-free).
+# Release, each warning-free; and for Windows, with mingw-w64, the program's
+# library and the shared platform code).
 # While developing, the quick tier is enough:  ctest --test-dir build -L quick
 set -euo pipefail
 

@@ -50,6 +50,7 @@
 
 #include "graphics/drill_screen.h"
 #include "platform/graph.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/sdl/scaling.h"
 
 namespace fs = std::filesystem;
@@ -110,15 +111,10 @@ void CleanUp() {
   }
 }
 
-// The stops from outside: held back in every thread and taken by one thread
-// that ends the harness through its clean-up. The programs it starts get
-// them back.
-sigset_t Stops() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, number);
-  return stops;
-}
+// The stops from outside, the program's own list of them: held back in every
+// thread and taken by one thread that ends the harness through its clean-up.
+// The programs it starts get them back.
+sigset_t Stops() { return StopSignalSet(); }
 
 void EndCleanlyOnAStop() {
   const sigset_t stops = Stops();
@@ -776,7 +772,11 @@ void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym
         enterAt = *opened + DigitToEnter - AudioBlock / 2;
       else
         figures.readyBeforeEnter = false;
-      std::this_thread::sleep_until(enterAt);
+      // Asleep to a millisecond before, then on time: a sleep may overrun
+      // by more than the phase can stand.
+      std::this_thread::sleep_until(enterAt - std::chrono::milliseconds(1));
+      while (Clock::now() < enterAt) {
+      }
       const KeyCode code = XKeysymToKeycode(x.display, toneKeys.back());
       const Clock::time_point pressed = Clock::now();
       XTestFakeKeyEvent(x.display, code, True, CurrentTime);

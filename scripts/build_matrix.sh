@@ -9,6 +9,9 @@
 #                 the hardening flags; scripts/debian_flags.sh), build type
 #                 None as debhelper configures it
 #   clang-release clang++, CMAKE_BUILD_TYPE=Release
+#   mingw-windows 64-bit Windows with mingw-w64 (cmake/x86_64-w64-mingw32.cmake),
+#                 CMAKE_BUILD_TYPE=Release: the program's library and the
+#                 shared platform code, so that they keep building there
 #
 # Usage: scripts/build_matrix.sh [BUILD_ROOT] [CONFIGURATION...]
 # BUILD_ROOT defaults to build-matrix/ in the source tree; each configuration
@@ -21,7 +24,7 @@ source "$top/scripts/debian_flags.sh"
 root=${1:-$top/build-matrix}
 shift || true
 configurations=("$@")
-if ((${#configurations[@]} == 0)); then configurations=(gcc-release gcc-debian clang-release); fi
+if ((${#configurations[@]} == 0)); then configurations=(gcc-release gcc-debian clang-release mingw-windows); fi
 
 # One configuration: configure and build in a fresh folder, keep the whole
 # log, and fail on a failed build or on any line that reports a warning.
@@ -46,7 +49,10 @@ build_one() {
 }
 
 compiler_line() {
+  # A toolchain file names the compiler outside the cache.
   sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt" | head -1
+  [[ -n $(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt") ]] ||
+    sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -1
 }
 
 failed=0
@@ -64,6 +70,11 @@ for configuration in "${configurations[@]}"; do
     clang-release)
       (export CC=clang CXX=clang++; unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
        build_one clang-release -DCMAKE_BUILD_TYPE=Release) || failed=1
+      ;;
+    mingw-windows)
+      (unset CC CXX CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+       build_one mingw-windows -DCMAKE_TOOLCHAIN_FILE="$top/cmake/x86_64-w64-mingw32.cmake" \
+         -DCMAKE_BUILD_TYPE=Release) || failed=1
       ;;
     *)
       echo "build matrix: unknown configuration $configuration" >&2

@@ -7,7 +7,11 @@
 #                     the platform's interfaces (src/platform/*.h) only
 #   src/platform/*.h  other interfaces only; the folder holds no .cpp
 #   shared/           the interfaces and shared/
-#   sdl/ term/ posix/ the interfaces, shared/ and their own folder
+#   sdl/ term/ posix/ the interfaces, shared/ and their own folder; term/ also
+#                     posix/, for the stops' signals and their guard; sdl/ and
+#                     posix/ also linux/
+#   linux/            the interfaces and its own folder: the calls only Linux
+#                     has, as plain functions
 #   real/             the interfaces, shared/ and the backends it joins
 #   report/           of the program, only its header-only units (the kinds of
 #                     question): talvek-report links none of the drill's code
@@ -17,15 +21,21 @@
 #                     carry (report/calendar_date.h); the launcher
 #                     is a program of its own, linked with the real platform
 #
-# and no platform file includes the program's. Prints each include that breaks
-# a rule and exits 1 when there is one. CTest runs it (platform_layers).
+# and no platform file includes the program's. An operating system's header
+# (any <...> include named with .h or a folder: unistd.h, sys/stat.h,
+# termios.h, windows.h, ...) stands only in the folders made for the system
+# beneath: posix/, term/, linux/ and win32/; sdl/ includes SDL's own header
+# alone, and the program, the interfaces, shared/ and real/ include none.
+# talvek-report and the launcher (report/, launch/) still call POSIX
+# themselves, for now. Prints each include that breaks a rule and exits 1 when
+# there is one. CTest runs it (platform_layers).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top/src"
 
 program_folders=(core screens results graphics clock)
-backend_folders=(sdl term posix)
+backend_folders=(sdl term posix linux)
 # The program's units that stand alone in a header, for the other programs.
 header_only_units=(core/question_kinds.h)
 # The report's readers of the files a drill writes, for the launcher.
@@ -52,7 +62,9 @@ allowed() { # FROM_LAYER TO_LAYER INCLUDED
     program) [[ $to == interface ]] ;;
     interface) return 1 ;;
     shared) [[ $to == interface ]] ;;
-    sdl | term | posix) [[ $to == interface || $to == shared ]] ;;
+    term) [[ $to == interface || $to == shared || $to == posix ]] ;;
+    sdl | posix) [[ $to == interface || $to == shared || $to == linux ]] ;;
+    linux) [[ $to == interface ]] ;;
     real) [[ $to == interface || $to == shared || " ${backend_folders[*]} " == *" $to "* ]] ;;
     report) [[ $to != program ]] ;;
     *) return 0 ;;
@@ -72,6 +84,28 @@ while IFS= read -r file; do
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find main.cpp "${program_folders[@]}" platform report launch -name '*.cpp' -o -name '*.h' | sort)
 
+# The folders whose files may include an operating system's header.
+system_folders=(platform/posix platform/term platform/linux platform/win32)
+# The other programs, which call POSIX themselves until they are ported.
+system_calling_programs=(report launch)
+
+system_header_allowed() { # FILE HEADER
+  local file=$1 header=$2 folder
+  for folder in "${system_folders[@]}"; do [[ $file == "$folder"/* ]] && return 0; done
+  for folder in "${system_calling_programs[@]}"; do [[ $file == "$folder"/* ]] && return 0; done
+  [[ $file == platform/sdl/* && $header == SDL.h ]]
+}
+
+while IFS= read -r file; do
+  while IFS= read -r header; do
+    [[ $header == *.h || $header == */* ]] || continue
+    if ! system_header_allowed "$file" "$header"; then
+      echo "src/$file includes the system's <$header>: it belongs in posix/, term/, linux/ or win32/"
+      broken=1
+    fi
+  done < <(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file")
+done < <(find main.cpp "${program_folders[@]}" platform report launch -name '*.cpp' -o -name '*.h' | sort)
+
 for file in platform/*.cpp; do
   [[ -e $file ]] || continue
   echo "src/$file: src/platform/ holds the interfaces only; code goes into a folder of its layer"
@@ -82,4 +116,4 @@ if ((broken)); then
   echo "check_layers: the includes above go against the layers (scripts/check_layers.sh says which way they run)" >&2
   exit 1
 fi
-echo "check_layers: every include of src/ follows the layers"
+echo "check_layers: every include of src/ follows the layers, and the system's headers stand in their folders"

@@ -648,6 +648,24 @@ TEST(TextReader, LinesAcrossTheEndOfABlockComeBackWhole) {
   }
 }
 
+// A reader moved to a byte goes on from there, whatever it had read ahead,
+// and one moved to the end has nothing left.
+TEST(TextReader, MovedToAByteReadsOnFromThere) {
+  TempDirectory directory;
+  WriteFileBytes("TALVEK.DOC", "first\nsecond\nthird\n");
+  TextReader reader;
+  ASSERT_TRUE(OpenTextForReading(reader, "TALVEK.DOC"));
+  EXPECT_EQ(ReadTextLine(reader), "first");  // the whole file is read ahead now
+  ASSERT_TRUE(MoveTextTo(reader, 6));
+  EXPECT_EQ(ReadTextLine(reader), "second");
+  ASSERT_TRUE(MoveTextTo(reader, 9));
+  EXPECT_EQ(ReadTextLine(reader), "ond");
+  ASSERT_TRUE(MoveTextTo(reader, 20));
+  EXPECT_TRUE(TextAtEnd(reader));
+  CloseText(reader);
+  EXPECT_FALSE(MoveTextTo(reader, 0)) << "a closed reader is not moved";
+}
+
 TEST(TextReader, AFileThatCannotBeOpenedReadsAsEnded) {
   TempDirectory directory;
   TextReader reader;
@@ -674,8 +692,8 @@ TEST_P(ByteFileOpen, SetsTheErrorNumberOfTheFault) {
   OpenByteFile(file, GetParam().path);
   EXPECT_EQ(IOResult(), GetParam().errorNumber);
   EXPECT_EQ(IOResult(), 0) << "IOResult clears the result";
-  EXPECT_EQ(file.fd >= 0, GetParam().errorNumber == 0);
-  if (file.fd >= 0) CloseByteFile(file);
+  EXPECT_EQ(file.handle.IsOpen(), GetParam().errorNumber == 0);
+  if (file.handle.IsOpen()) CloseByteFile(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ByteFileOpen,

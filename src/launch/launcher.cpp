@@ -238,7 +238,7 @@ off_t SizeOf(const std::string& path) {
 // which the drill appended its lines.
 bool OpenTextAt(TextReader& reader, const std::string& path, off_t from) {
   if (!OpenTextForReading(reader, path)) return false;
-  if (lseek(reader.fd, from, SEEK_SET) == from) return true;
+  if (MoveTextTo(reader, static_cast<std::uint64_t>(from))) return true;
   CloseText(reader);
   return false;
 }

@@ -11,6 +11,7 @@
 // which the caller tests at once (IOResult) and turns into a run-time error.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -74,11 +75,18 @@ bool AppendWhole(std::string_view name, std::string_view bytes);
 // as locked, and the run goes on without.
 bool LockCurrentDirectory(std::string& holder);
 
+// A file the system holds open, as it names it (a descriptor, or a handle):
+// only the files' backend reads or sets the value; -1 is none.
+struct FileHandle {
+  std::intptr_t value = -1;
+  bool IsOpen() const { return value != -1; }
+};
+
 // A text file read line by line, from a buffer filled TextReadSize bytes at a
 // time.
 inline constexpr std::size_t TextReadSize = 1 << 17;
 struct TextReader {
-  int fd = -1;
+  FileHandle handle;
   std::vector<char> buffer;
   std::size_t start = 0, end = 0;  // the bytes read and not yet taken
   bool ended = false;              // the file gave its last byte (or failed)
@@ -86,6 +94,9 @@ struct TextReader {
 };
 bool OpenTextForReading(TextReader& reader, std::string_view name);
 bool TextAtEnd(TextReader& reader);  // true when closed or nothing is left
+// Goes on reading at that byte of the file, what was read ahead dropped;
+// false when the file cannot be read from there.
+bool MoveTextTo(TextReader& reader, std::uint64_t offset);
 // The next line without its line end (LF or CR LF), at most maxChars
 // characters; the rest of a longer line is skipped, up to
 // LongestSkippedStretch bytes of it: what follows a longer stretch is read as
@@ -99,7 +110,7 @@ void CloseText(TextReader& reader);
 // --- checked -----------------------------------------------------------
 
 struct ByteFile {
-  int fd = -1;
+  FileHandle handle;
   // Read ahead a block at a time: the font is read in a hundred small steps,
   // each of which would otherwise be a call into the system.
   static constexpr std::size_t AheadBytes = 16384;

@@ -1,11 +1,12 @@
 #include "report/answers_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "report/answer_line.h"
-#include "report/report_system.h"
+#include "report/file_stream.h"
 
 namespace {
 
@@ -108,43 +109,22 @@ void TakeLine(AnswersReading& reading, std::string_view text) {
   }
 }
 
+// A line too long to be an answer, or cut short at the end.
+void SkipLine(AnswersReading& reading) {
+  ++reading.lineNumber;
+  Skip(reading);
+}
+
 }  // namespace
 
 void ReadAnswerBytes(AnswersReading& reading, const char* bytes, std::size_t size) {
-  std::string_view rest(bytes, size);
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view piece = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      if (reading.partial.size() + piece.size() > LongestAnswerLine + 1)
-        reading.overlong = true;
-      else if (!reading.overlong)
-        reading.partial.append(piece);
-      return;
-    }
-    if (reading.overlong || reading.partial.size() + piece.size() > LongestAnswerLine + 1) {
-      ++reading.lineNumber;
-      Skip(reading);
-    } else if (reading.partial.empty()) {
-      TakeLine(reading, piece);
-    } else {
-      reading.partial.append(piece);
-      TakeLine(reading, reading.partial);
-    }
-    reading.partial.clear();
-    reading.overlong = false;
-    rest.remove_prefix(end + 1);
-  }
+  SplitIntoLines(
+      reading.pieces, std::string_view(bytes, size), [&](std::string_view line) { TakeLine(reading, line); },
+      [&] { SkipLine(reading); });
 }
 
 void FinishAnswerReading(AnswersReading& reading) {
-  // A last line without its line end was cut in its writing.
-  if (reading.overlong || !reading.partial.empty()) {
-    ++reading.lineNumber;
-    Skip(reading);
-  }
-  reading.partial.clear();
-  reading.overlong = false;
+  FinishLines(reading.pieces, [&] { SkipLine(reading); });
 }
 
 bool ReadAnswersFile(const std::string& path, std::optional<int32_t> sinceDay, ChildAnswers& answers,
@@ -152,18 +132,15 @@ bool ReadAnswersFile(const std::string& path, std::optional<int32_t> sinceDay, C
   AnswersReading reading;
   reading.answers = &answers;
   reading.sinceDay = sinceDay;
-  const ReadOutcome outcome = ReadRegularFile(
-      path,
-      [&](const char* bytes, std::size_t count) {
-        answers.read = true;
-        answers.path = path;
-        ReadAnswerBytes(reading, bytes, count);
-      },
-      error);
-  if (outcome == ReadOutcome::Missing) return true;
-  if (outcome == ReadOutcome::Failed) return false;
+  const FileStreamed streamed = StreamRegularFile(
+      path, [&](std::string_view bytes) { ReadAnswerBytes(reading, bytes.data(), bytes.size()); }, error);
+  if (streamed == FileStreamed::Missing) {
+    error.clear();
+    return true;
+  }
+  if (streamed == FileStreamed::Failed) return false;
+  FinishAnswerReading(reading);
   answers.read = true;
   answers.path = path;
-  FinishAnswerReading(reading);
   return true;
 }

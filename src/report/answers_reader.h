@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "report/fact_record.h"
+#include "report/line_pieces.h"
 
 struct KindFacts {
   std::array<FactRecord, FactsPerKind> facts{};
@@ -42,15 +43,14 @@ struct ChildAnswers {
   uint64_t firstSkippedLine = 0;
 };
 
+inline constexpr std::size_t LongestAnswerLine = 256;
+
 struct AnswersReading {
   ChildAnswers* answers = nullptr;
   std::optional<int32_t> sinceDay;  // answers before it are left out
   uint64_t lineNumber = 0;
-  std::string partial;
-  bool overlong = false;
+  LinePieces pieces{.longest = LongestAnswerLine, .partial = {}, .overlong = false};
 };
-
-inline constexpr std::size_t LongestAnswerLine = 256;
 
 void ReadAnswerBytes(AnswersReading& reading, const char* bytes, std::size_t size);
 void FinishAnswerReading(AnswersReading& reading);

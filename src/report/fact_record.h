@@ -72,7 +72,7 @@ inline FactPlace PlaceOfIndex(std::size_t index) {
 // triangle is not).
 bool IsFact(std::size_t kind, FactPlace place);
 // Each kind's sign as the drill's questions show it.
-inline constexpr std::array<std::string_view, KindCount> KindSigns{"+", "-", "x", "/"};
+inline constexpr std::array<std::string_view, KindCount> KindSigns = KindColumn(&QuestionKind::sign);
 // The question as the drill shows it: "7 x 8", "12 - 5", "56 / 8".
 std::string QuestionText(std::size_t kind, FactPlace place);
 // The kind's grid in words: "a x b: a down, b across".

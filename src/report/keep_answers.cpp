@@ -1,10 +1,10 @@
 #include "report/keep_answers.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "report/answer_line.h"
+#include "report/file_stream.h"
 #include "report/report_system.h"
 
 namespace {
@@ -25,10 +25,10 @@ std::string WhatIsThere(const std::string& path) {
   const std::string header = std::string(AnswersHeader) + "\r\n";
   std::string start;
   std::string error;
-  const auto keepStart = [&](const char* bytes, std::size_t count) {
-    if (start.size() < header.size()) start.append(bytes, std::min(count, header.size() - start.size()));
+  const auto keepStart = [&](std::string_view bytes) {
+    if (start.size() < header.size()) start.append(bytes.substr(0, header.size() - start.size()));
   };
-  if (ReadRegularFile(path, keepStart, error) != ReadOutcome::Read) return "it cannot be read: " + error;
+  if (StreamRegularFile(path, keepStart, error) != FileStreamed::Whole) return "it cannot be read: " + error;
   if (start != header) return "it does not start with the answers header line";
   return "";
 }

@@ -1,12 +1,13 @@
 #include "report/log_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "report/file_stream.h"
 #include "report/log_line.h"
-#include "report/report_system.h"
 
 namespace {
 
@@ -46,55 +47,34 @@ void TakeLine(LogReading& reading, std::string_view text) {
   }
 }
 
+// A line too long to be talvek's, or cut short at the end.
+void SkipLine(LogReading& reading) {
+  ++reading.lineNumber;
+  Skip(reading);
+}
+
 }  // namespace
 
 void ReadLogBytes(LogReading& reading, const char* bytes, std::size_t size) {
-  std::string_view rest(bytes, size);
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view piece = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      // The line goes on in the next bytes; keep at most what a line may hold.
-      if (reading.partial.size() + piece.size() > LongestLogLine + 1)
-        reading.overlong = true;
-      else if (!reading.overlong)
-        reading.partial.append(piece);
-      return;
-    }
-    if (reading.overlong || reading.partial.size() + piece.size() > LongestLogLine + 1) {
-      ++reading.lineNumber;
-      Skip(reading);
-    } else if (reading.partial.empty()) {
-      TakeLine(reading, piece);
-    } else {
-      reading.partial.append(piece);
-      TakeLine(reading, reading.partial);
-    }
-    reading.partial.clear();
-    reading.overlong = false;
-    rest.remove_prefix(end + 1);
-  }
+  SplitIntoLines(
+      reading.pieces, std::string_view(bytes, size), [&](std::string_view line) { TakeLine(reading, line); },
+      [&] { SkipLine(reading); });
 }
 
 void FinishLogReading(LogReading& reading) {
-  if (reading.overlong || !reading.partial.empty()) {
-    ++reading.lineNumber;
-    Skip(reading);
-  }
-  reading.partial.clear();
-  reading.overlong = false;
+  FinishLines(reading.pieces, [&] { SkipLine(reading); });
   OrderDays(*reading.progress);
 }
 
 bool ReadLogFile(const std::string& path, std::optional<int32_t> sinceDay, ChildProgress& progress,
                  std::string& error) {
+  progress.logPath = path;
   LogReading reading;
   reading.progress = &progress;
   reading.sinceDay = sinceDay;
-  progress.logPath = path;
-  const ReadOutcome outcome = ReadRegularFile(
-      path, [&](const char* bytes, std::size_t count) { ReadLogBytes(reading, bytes, count); }, error);
-  if (outcome != ReadOutcome::Read) return false;
+  const FileStreamed streamed = StreamRegularFile(
+      path, [&](std::string_view bytes) { ReadLogBytes(reading, bytes.data(), bytes.size()); }, error);
+  if (streamed != FileStreamed::Whole) return false;
   FinishLogReading(reading);
   return true;
 }

@@ -13,7 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "report/line_pieces.h"
 #include "report/progress.h"
+
+// A line longer than this is not one of talvek's.
+inline constexpr std::size_t LongestLogLine = 1024;
 
 struct LogReading {
   ChildProgress* progress = nullptr;
@@ -22,12 +26,8 @@ struct LogReading {
   std::optional<int> lengthInForce;    // the last parameter line's minutes
   std::array<bool, 4> kindsInForce{};  // and its kinds
   uint64_t lineNumber = 0;
-  std::string partial;  // the start of a line that the bytes so far have not ended
-  bool overlong = false;
+  LinePieces pieces{.longest = LongestLogLine, .partial = {}, .overlong = false};
 };
-
-// A line longer than this is not one of talvek's.
-inline constexpr std::size_t LongestLogLine = 1024;
 
 void ReadLogBytes(LogReading& reading, const char* bytes, std::size_t size);
 // The end of the log: a last line without its line end is a cut one; the

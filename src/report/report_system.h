@@ -1,24 +1,14 @@
 #pragma once
 // What talvek-report asks of the system it runs on, apart from its portable
-// code: reading a file without waiting on it, making a file only when none
+// code and the reading of files (file_stream.h): making a file only when none
 // is there, the terminal that standard output is, the folder of the family
 // launcher's children and the current directory as the user names it.
-// report/posix/ and report/win32/ implement it.
+// report/posix/ and report/win32/ implement it, and file_stream.h.
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-enum class ReadOutcome { Read, Missing, Failed };
-
-// Reads the regular file at path from start to end, handing each piece read
-// to take. The open does not wait, so a pipe without a writer cannot hold the
-// report; anything but a regular file is refused ("it is a directory", "it
-// is not a regular file"). Missing: nothing is there. Failed: error says why.
-ReadOutcome ReadRegularFile(const std::string& path, const std::function<void(const char*, std::size_t)>& take,
-                            std::string& error);
 
 enum class NewFileOutcome { Made, NoDirectory, Exists, Failed };
 

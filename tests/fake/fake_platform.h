@@ -1,9 +1,10 @@
 #pragma once
 // The test platform, linked in place of the real backends: it scripts keys
-// and lines, owns the clock, records tones and pauses, captures the console
-// with its colours and the window's titles, answers random draws, closes the
-// window when told, and turns the program's exit into an exception the test
-// catches. The indexed screen is the program's own.
+// and lines, owns the clock, records tones and pauses (and when the speaker is
+// got ready for a tone), captures the console with its colours and the
+// window's titles, answers random draws, closes the window when told, and
+// turns the program's exit into an exception the test catches. The indexed
+// screen is the program's own.
 #include <cstdint>
 #include <deque>
 #include <filesystem>

@@ -157,7 +157,7 @@ TEST(ReportLogReader, ALongLineIsOneLineNotUnderstoodAndIsNotKept) {
   ReadLogBytes(reading, first.data(), first.size());
   const std::string junk(64 * 1024, 'x');
   for (int i = 0; i < 64; ++i) ReadLogBytes(reading, junk.data(), junk.size());
-  EXPECT_LE(reading.partial.capacity(), 4 * LongestLogLine);
+  EXPECT_LE(reading.pieces.partial.capacity(), 4 * LongestLogLine);
   const std::string rest = "\r\n 2026 12 23      add:(2/2)\r\n";
   ReadLogBytes(reading, rest.data(), rest.size());
   FinishLogReading(reading);

@@ -2,9 +2,9 @@
 // program's installed data beside the executable or in its ../share/talvek.
 #include "platform/data_files.h"
 
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/linux/linux_system.h"
 
 namespace {
 
@@ -13,22 +13,12 @@ bool EntryExists(const std::string& path) {
   return stat(path.c_str(), &status) == 0;
 }
 
-// The folder of the running executable, empty when it cannot be told.
-std::string ExecutableFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  const std::string executable(path, static_cast<std::size_t>(length));
-  const std::size_t slash = executable.rfind('/');
-  return slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
-}
-
 }  // namespace
 
 std::string DataFilePath(std::string_view name) {
   const std::string file(name);
   if (EntryExists(file)) return file;
-  const std::string folder = ExecutableFolder();
+  const std::string folder = FolderOfRunningProgram();
   if (folder.empty()) return file;
   for (const std::string& candidate : {folder + file, folder + "../share/talvek/" + file}) {
     if (EntryExists(candidate)) return candidate;

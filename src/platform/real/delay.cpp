@@ -1,6 +1,6 @@
 // Pauses: the drill window is kept alive while it is open; without it, a
 // stop from outside that waits for a held step to be done ends the pause.
-#include "platform/real/held_stops.h"
+#include "platform/posix/stops_from_outside.h"
 #include "platform/sdl/window.h"
 #include "platform/sound.h"
 

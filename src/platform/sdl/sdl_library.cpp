@@ -2,19 +2,16 @@
 // function the program calls, looked up once.
 #include "platform/sdl/sdl_library.h"
 
-#include <dlfcn.h>
-
 #include <cstddef>
 #include <cstdio>
+
+#include "platform/linux/linux_system.h"
 
 namespace sdl_library {
 namespace {
 
 // Set before any entry's constructor can run, whatever order they run in.
 constinit Entry* firstEntry = nullptr;
-
-// The name SDL 2's library is installed under on every Linux distribution.
-constexpr const char* LibraryName = "libSDL2-2.0.so.0";
 
 }  // namespace
 
@@ -29,16 +26,11 @@ bool loaded = false;
 char failure[256] = "";  // why not, when the load failed
 
 void LoadNow() {
-  // Lazy binding, as the dynamic linker binds a library the program is
-  // linked with; local, so nothing else can pick up SDL's names.
-  void* library = dlopen(sdl_library::LibraryName, RTLD_LAZY | RTLD_LOCAL);
-  if (!library) {
-    const char* error = dlerror();
-    std::snprintf(failure, sizeof failure, "the SDL library could not be loaded: %s",
-                  error ? error : sdl_library::LibraryName);
-  }
+  std::string notLoaded;
+  void* library = LoadSdlLibraryFile(notLoaded);
+  if (!library) std::snprintf(failure, sizeof failure, "the SDL library could not be loaded: %s", notLoaded.c_str());
   for (sdl_library::Entry* entry = sdl_library::firstEntry; library && entry; entry = entry->next) {
-    void* address = dlsym(library, entry->name);
+    void* address = FunctionOfLibrary(library, entry->name);
     if (!address) {
       std::snprintf(failure, sizeof failure, "the SDL library has no %s", entry->name);
       break;
@@ -48,7 +40,7 @@ void LoadNow() {
   loaded = library && !failure[0];
   if (!loaded) {
     for (sdl_library::Entry* entry = sdl_library::firstEntry; entry; entry = entry->next) entry->address = nullptr;
-    if (library) dlclose(library);
+    if (library) UnloadLibrary(library);
   }
 }
 

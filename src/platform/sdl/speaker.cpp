@@ -194,8 +194,9 @@ void NoSound() {
   if (speaker.device && speaker.requested_hz != 0) ChangeTone(0);
 }
 
-// Opening a sound device takes time, a sound server's more than a block's:
-// opened ahead, it plays the tone asked for next with its next block.
+// Opening a sound device can take longer than a block (through a sound
+// server: a connection and a stream): opened ahead, it plays the tone asked
+// for next with its next block.
 void ReadySpeaker() {
   if (OpenSpeaker()) speaker.readied_ticks = SDL_GetPerformanceCounter();
 }

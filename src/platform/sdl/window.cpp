@@ -4,11 +4,6 @@
 // window being closed as a stop from outside.
 #include "platform/sdl/window.h"
 
-#include <setjmp.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -20,6 +15,7 @@
 #include <string>
 
 #include "platform/exit.h"
+#include "platform/linux/linux_system.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_library.h"
@@ -136,17 +132,9 @@ int MillisecondsUntil(SteadyClock::time_point moment) {
 // call, or system headers that do not name it, leave them to come as they are
 // drawn.
 void BringInPages(const SDL_Surface* surface) {
-#ifdef MADV_POPULATE_WRITE
   if (surface->pixels == drill.pagesBroughtIn) return;
   drill.pagesBroughtIn = surface->pixels;
-  const auto start = reinterpret_cast<uintptr_t>(surface->pixels);
-  const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t firstPage = start & ~(pageSize - 1);
-  const uintptr_t end = start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h);
-  madvise(reinterpret_cast<void*>(firstPage), end - firstPage, MADV_POPULATE_WRITE);
-#else
-  (void)surface;
-#endif
+  BringPagesIn(surface->pixels, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
 }
 
 // Turns the indexed screen into the window's pixels, when it changed or the
@@ -338,32 +326,9 @@ void WaitForEvent(int limit_ms) {
 // a Wayland compositor without a seat) ends the attempt, not the program
 // unannounced: the drill then stops with the no-window lines, before it has
 // begun. Nothing of SDL is called again after such a fault.
-sigjmp_buf faultedAt;
-pid_t guardedThread = 0;
 bool displayFaulted = false;
 
-extern "C" void BackFromFault(int signal_number) {
-  if (gettid() == guardedThread) siglongjmp(faultedAt, signal_number);
-  signal(signal_number, SIG_DFL);  // another thread: the fault is let through
-}
-
-constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
-
-bool GuardedAgainstFaults(bool (*step)()) {
-  struct sigaction guard = {}, before[std::size(FaultSignals)];
-  guard.sa_handler = BackFromFault;
-  sigemptyset(&guard.sa_mask);
-  for (std::size_t i = 0; i < std::size(FaultSignals); ++i) sigaction(FaultSignals[i], &guard, &before[i]);
-  guardedThread = gettid();
-  bool done = false;
-  if (sigsetjmp(faultedAt, 1) == 0)
-    done = step();
-  else
-    displayFaulted = true;
-  guardedThread = 0;
-  for (std::size_t i = 0; i < std::size(FaultSignals); ++i) sigaction(FaultSignals[i], &before[i], nullptr);
-  return done;
-}
+bool GuardedAgainstFaults(bool (*step)()) { return RunGuardedAgainstFaults(step, displayFaulted); }
 
 // The display's start, the window and its surface, with the libraries'
 // complaints kept off the console.
@@ -381,20 +346,6 @@ bool CreateDrillWindow() {
                                   ScreenWidth * factor, ScreenHeight * factor, SDL_WINDOW_RESIZABLE);
   // A window whose surface cannot be had would show nothing.
   return drill.window && SDL_GetWindowSurface(drill.window);
-}
-
-// Wayland's keyboard library reads the compose table named by XCOMPOSEFILE
-// as a file of its own, and /dev/null is none: an empty table in memory
-// stands in, so a dead key there holds back no key either. It stays open as
-// long as the program runs, as the table is read again at a change of layout.
-void GiveWaylandAnEmptyComposeTable() {
-  const int table = memfd_create("talvek-compose", MFD_CLOEXEC);
-  if (table >= 0 && write(table, "\n", 1) == 1) {
-    setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(table)).c_str(), 1);
-    return;
-  }
-  if (table >= 0) close(table);
-  unsetenv("XCOMPOSEFILE");  // the locale's own table, then
 }
 
 template <bool (*Step)()>
@@ -423,11 +374,11 @@ bool OpenDrillWindow(std::string& whyNot) {
   // table, half the start-up, and a dead key would hold back the next key.
   // Only X reads /dev/null as an empty table; on Wayland it is replaced before
   // the window is made, as the keyboard library there reports it as an error.
-  const bool composeFileSetHere = !getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+  const bool composeFileSetHere = ComposeTableSetToNoneUnlessNamed();
   const bool started = Guarded<StartVideo>();
   const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
   const bool onX = driver && std::strcmp(driver, "x11") == 0;
-  if (composeFileSetHere && !onX) GiveWaylandAnEmptyComposeTable();
+  if (composeFileSetHere && !onX) ComposeTableMadeEmptyForWayland();
   if (!started) {
     whyNot = displayFaulted ? DisplayFaulted : WhyNot("the display did not start");
     return false;

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/term/terminal.h"
 #include "platform/term/terminal_environment.h"
 
@@ -46,6 +47,8 @@ volatile sig_atomic_t wantedModeOn = 0;    // the wanted mode is on the terminal
 volatile sig_atomic_t ownModeChanged = 0;  // the terminal holds a mode the program set
 volatile sig_atomic_t coloursChanged = 0;
 volatile sig_atomic_t goingOns = 0;  // how many times the program went on after a stop
+// The mode that was on when a write took the output's conversion off.
+struct termios modeBeforeConversion;
 // Bytes of whole lines that the terminal's line input was found to hold and
 // the program has not read yet: while some are left, the next line is there
 // and is read without a look first. Any change of the terminal's mode, a
@@ -57,21 +60,9 @@ bool inputEnded = false;
 
 constexpr char ResetColours[] = "\x1b[0m";
 
-// The signals that stop or suspend the program, and the going-on after a
-// suspend: while they are held, the mode state changes in one piece.
-struct SignalsHeld {
-  sigset_t previous;
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT})
-      sigaddset(&held, signal_number);
-    sigprocmask(SIG_BLOCK, &held, &previous);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-};
+// The stops, the suspends and the going-on after a suspend, held while the
+// mode state changes, so that it changes in one piece.
+sigset_t StopsAndSuspends() { return StopSignalSet(WithSuspends::Yes); }
 
 // No job control on this terminal (it is not the controlling one), or the
 // program is its foreground job.
@@ -297,7 +288,7 @@ bool FetchInput(int timeout_ms) {
     // Once the program is in the foreground, a stop, a suspend or a going-on
     // is taken only inside the wait, so the mode put on here is still on
     // when the wait begins. (While it waits to be brought back, they come in.)
-    const SignalsHeld held;
+    const SignalsHeldBack held(StopsAndSuspends());
     if (WaitUntilForeground(held.previous)) PutWantedModeOn();
     ready = ppoll(&input, 1, limit, &held.previous);
   } else {
@@ -332,7 +323,7 @@ void StartIgnoringTerminalKeys() {
   FlushConsole();  // what the console wrote shows before the window takes over
   if (!InputIsTerminal()) return;
   Want(QuietInput);
-  const SignalsHeld held;
+  const SignalsHeldBack held(StopsAndSuspends());
   if (InForeground()) PutWantedModeOn();
 }
 
@@ -372,16 +363,16 @@ void ResumeTerminalModeAfterContinue() {
 OutputConversionTaken TakeOutputConversionOff(std::string_view text) {
   OutputConversionTaken taken;
   if (!outputIsInputTerminal || text.find('\n') == std::string_view::npos) return taken;
-  const SignalsHeld held;
+  const SignalsHeldBack held(StopsAndSuspends());
   // Only the foreground job may change the mode: from the background the
   // change would stop the program (SIGTTOU).
   if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return taken;
   struct termios now;
   // The conversion the program makes itself is LF to CR LF, and only it.
   if (tcgetattr(STDIN_FILENO, &now) != 0 || now.c_oflag != (OPOST | ONLCR)) return taken;
-  taken.was = now;
+  modeBeforeConversion = now;
   taken.programModeWasOn = ownModeChanged;
-  taken.goingOnsBefore = goingOns;
+  taken.goingOnsBefore = static_cast<int>(goingOns);
   if (!ownModeChanged) {  // the mode now on is the terminal's own
     ownMode = now;
     ownModeKnown = 1;
@@ -404,9 +395,9 @@ bool OutputConversionStillOff(const OutputConversionTaken& taken) { return going
 
 void PutOutputConversionBack(const OutputConversionTaken& taken) {
   if (!taken.taken) return;
-  const SignalsHeld held;
+  const SignalsHeldBack held(StopsAndSuspends());
   if (!OutputConversionStillOff(taken)) return;
-  while (tcsetattr(STDIN_FILENO, TCSANOW, &taken.was) != 0 && errno == EINTR) {
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &modeBeforeConversion) != 0 && errno == EINTR) {
   }
   ownModeChanged = taken.programModeWasOn;
 }

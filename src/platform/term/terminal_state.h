@@ -2,9 +2,6 @@
 // What the terminal backend's parts share: what standard input and output
 // are, the terminal's own mode and the modes the program sets for a while,
 // and the one input buffer that single keys and lines are both taken from.
-#include <signal.h>
-#include <termios.h>
-
 #include <string>
 #include <string_view>
 
@@ -66,11 +63,12 @@ void ResumeTerminalModeAfterContinue();
 // is both its input and its output, that terminal converts LF to CR LF and
 // does nothing else to the output, and the text holds a line end. The mode
 // that was on goes back with PutOutputConversionBack.
+// One write at a time takes the conversion off: the mode that was on is kept
+// in the terminal's state meanwhile.
 struct OutputConversionTaken {
   bool taken = false;
-  struct termios was = {};  // the mode that was on
   bool programModeWasOn = false;
-  sig_atomic_t goingOnsBefore = 0;
+  int goingOnsBefore = 0;
 };
 OutputConversionTaken TakeOutputConversionOff(std::string_view text);
 // False once the program has been stopped and gone on since the conversion

@@ -9,40 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/term/terminal_environment.h"
 #include "report/children.h"
-
-ReadOutcome ReadRegularFile(const std::string& path, const std::function<void(const char*, std::size_t)>& take,
-                            std::string& error) {
-  // Not blocking on the open, so a pipe without a writer cannot hold it.
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (file < 0) {
-    error = std::strerror(errno);
-    return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
-  }
-  struct stat status {};
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file";
-    close(file);
-    return ReadOutcome::Failed;
-  }
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const ssize_t count = read(file, buffer.data(), buffer.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      error = std::strerror(errno);
-      close(file);
-      return ReadOutcome::Failed;
-    }
-    if (count == 0) break;
-    take(buffer.data(), static_cast<std::size_t>(count));
-  }
-  close(file);
-  return ReadOutcome::Read;
-}
 
 NewFileOutcome MakeNewFile(const std::string& path, const std::string& directory, std::string_view bytes,
                            std::string& error) {

@@ -9,52 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+
+#include "report/win32/system_text.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Utf8(const wchar_t* wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-  text.pop_back();  // the terminating zero
-  return text;
-}
-
-bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
-// The words of the messages the report prints on every system.
-std::string ErrorText(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return "No such file or directory";
-    case ERROR_ACCESS_DENIED:
-      return "Permission denied";
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return "it is in use by another program";
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return "File exists";
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return "No space left on device";
-    case ERROR_WRITE_PROTECT:
-      return "Read-only file system";
-    default:
-      return "system error " + std::to_string(error);
-  }
-}
 
 // The console shows UTF-8 while the report runs: its code page is set once
 // and put back as the program ends, for the console's next program.
@@ -85,42 +43,6 @@ bool IsConsole(HANDLE handle) {
 }
 
 }  // namespace
-
-ReadOutcome ReadRegularFile(const std::string& path, const std::function<void(const char*, std::size_t)>& take,
-                            std::string& error) {
-  // Shared with the drill's writers; a directory opens too (backup
-  // semantics), so that it is told apart from a missing file.
-  const HANDLE file =
-      CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD failure = GetLastError();
-    error = ErrorText(failure);
-    return IsMissing(failure) ? ReadOutcome::Missing : ReadOutcome::Failed;
-  }
-  BY_HANDLE_FILE_INFORMATION information{};
-  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
-  if (!disk || !GetFileInformationByHandle(file, &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    error = disk && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "it is a directory"
-                                                                              : "it is not a regular file";
-    CloseHandle(file);
-    return ReadOutcome::Failed;
-  }
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    DWORD count = 0;
-    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
-      error = ErrorText(GetLastError());
-      CloseHandle(file);
-      return ReadOutcome::Failed;
-    }
-    if (count == 0) break;
-    take(buffer.data(), count);
-  }
-  CloseHandle(file);
-  return ReadOutcome::Read;
-}
 
 NewFileOutcome MakeNewFile(const std::string& path, const std::string& directory, std::string_view bytes,
                            std::string& error) {

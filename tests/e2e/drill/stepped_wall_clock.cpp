@@ -60,7 +60,7 @@ extern "C" int clock_gettime(clockid_t id, struct timespec* now) noexcept {
 }
 
 extern "C" int gettimeofday(struct timeval* now, void*) noexcept {
-  struct timespec moved;
+  struct timespec moved {};
   SteppedWallClock(CLOCK_REALTIME, &moved);
   now->tv_sec = moved.tv_sec;
   now->tv_usec = static_cast<suseconds_t>(moved.tv_nsec / 1000);
@@ -68,7 +68,7 @@ extern "C" int gettimeofday(struct timeval* now, void*) noexcept {
 }
 
 extern "C" time_t time(time_t* now) noexcept {
-  struct timespec moved;
+  struct timespec moved {};
   SteppedWallClock(CLOCK_REALTIME, &moved);
   if (now) *now = moved.tv_sec;
   return moved.tv_sec;

@@ -10,11 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,24 +18,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
-namespace {
+#include "platform/linux/linux_system.h"
+#include "platform/posix/stop_signals.h"
 
-// Holds back the stopping signals for its lifetime; a signal that arrives
-// meanwhile is delivered when the previous mask comes back.
-struct StopsHeldBack {
-  sigset_t previous;
-  StopsHeldBack() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, signal_number);
-    sigprocmask(SIG_BLOCK, &stops, &previous);
-  }
-  ~StopsHeldBack() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-  StopsHeldBack(const StopsHeldBack&) = delete;
-  StopsHeldBack& operator=(const StopsHeldBack&) = delete;
-};
+namespace {
 
 // Writes every byte, through short writes and interruptions.
 bool WriteAll(int fd, std::string_view bytes) {
@@ -65,6 +50,10 @@ ssize_t ReadAll(int fd, void* buffer, std::size_t count) {
   }
   return static_cast<ssize_t>(done);
 }
+
+// The open file's descriptor, which the handle holds.
+int DescriptorOf(FileHandle handle) { return static_cast<int>(handle.value); }
+FileHandle HandleOf(int fd) { return {fd}; }
 
 bool CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
@@ -105,19 +94,8 @@ int OpenThroughOwnLink(const std::string& path, int flags, int linksFollowed) {
     errno = ELOOP;
     return -1;
   }
-  const int link = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (link < 0) return -1;
-  struct stat status;
-  char target[PATH_MAX];
-  ssize_t length = -1;
-  if (::fstat(link, &status) == 0 && S_ISLNK(status.st_mode) && status.st_uid == ::geteuid())
-    length = ::readlinkat(link, "", target, sizeof target);
-  ::close(link);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
-    errno = EACCES;  // another user's link, or one that changed meanwhile
-    return -1;
-  }
-  std::string next(target, static_cast<std::size_t>(length));
+  std::string next;
+  if (!ReadOwnLink(path, next)) return -1;
   if (next.front() != '/') next = DirectoryOf(path) + "/" + next;
   return OpenPlainFile(next, flags, linksFollowed + 1);
 }
@@ -267,7 +245,7 @@ std::string ReadFileStart(std::string_view name, std::size_t maxBytes) {
 }
 
 bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
-  const StopsHeldBack held;
+  const SignalsHeldBack held(StopSignalSet());
   const std::string path(name);
   // The old file, opened for writing, tells its owner, group and mode, and
   // takes the bytes itself where nothing may be made beside it.
@@ -328,7 +306,7 @@ bool ReplaceFileWhole(std::string_view name, std::string_view bytes) {
 }
 
 bool CreateFileWhole(std::string_view name, std::string_view bytes) {
-  const StopsHeldBack held;
+  const SignalsHeldBack held(StopSignalSet());
   const std::string path(name);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -343,7 +321,7 @@ bool CreateFileWhole(std::string_view name, std::string_view bytes) {
 }
 
 bool AppendWhole(std::string_view name, std::string_view bytes) {
-  const StopsHeldBack held;
+  const SignalsHeldBack held(StopSignalSet());
   const int fd = OpenPlainFile(std::string(name), O_WRONLY | O_APPEND);
   if (fd < 0) return false;
   struct stat status;
@@ -372,42 +350,6 @@ bool AppendWhole(std::string_view name, std::string_view bytes) {
   return whole;
 }
 
-bool LockCurrentDirectory(std::string& holder) {
-  holder.clear();
-  static int lockFd = -1;  // held until the process ends
-  if (lockFd >= 0) ::close(lockFd);
-  lockFd = ::open(".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (lockFd < 0) return true;
-  int locked;
-  do {
-    locked = ::flock(lockFd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0 || errno != EWOULDBLOCK) return true;
-  // Who holds it: /proc/locks lists each lock with its process and the
-  // device and inode of the locked file.
-  struct stat status;
-  std::FILE* locks = ::fstat(lockFd, &status) == 0 ? std::fopen("/proc/locks", "re") : nullptr;
-  ::close(lockFd);
-  lockFd = -1;
-  if (!locks) return false;
-  char line[256];
-  while (std::fgets(line, sizeof line, locks)) {
-    char kind[16];
-    long pid = 0;
-    unsigned major_number = 0, minor_number = 0;
-    unsigned long inode = 0;
-    if (std::strstr(line, "->")) continue;  // a process waiting for the lock
-    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &major_number, &minor_number, &inode) == 5 &&
-        std::strcmp(kind, "FLOCK") == 0 && major_number == major(status.st_dev) &&
-        minor_number == minor(status.st_dev) && inode == status.st_ino && pid > 0) {
-      holder = "process " + std::to_string(pid);
-      break;
-    }
-  }
-  std::fclose(locks);
-  return false;
-}
-
 namespace {
 
 // Makes at least count bytes wait untaken in the buffer, or as many as the
@@ -422,7 +364,8 @@ std::size_t FillAhead(TextReader& reader, std::size_t count) {
       reader.start = 0;
       if (reader.buffer.size() < count) reader.buffer.resize(count);
     }
-    const ssize_t got = ::read(reader.fd, reader.buffer.data() + reader.end, reader.buffer.size() - reader.end);
+    const ssize_t got =
+        ::read(DescriptorOf(reader.handle), reader.buffer.data() + reader.end, reader.buffer.size() - reader.end);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       reader.ended = true;
@@ -459,7 +402,7 @@ bool OpenTextForReading(TextReader& reader, std::string_view name) {
   const int fd = OpenPlainFile(std::string(name), O_RDONLY);
   if (fd < 0) return false;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  reader.fd = fd;
+  reader.handle = HandleOf(fd);
   // Large reads: a long log is paged through at the speed of the terminal,
   // not of the reads.
   reader.buffer.resize(TextReadSize);
@@ -468,10 +411,20 @@ bool OpenTextForReading(TextReader& reader, std::string_view name) {
   return true;
 }
 
-bool TextAtEnd(TextReader& reader) { return reader.fd < 0 || FillAhead(reader, 1) == 0; }
+bool TextAtEnd(TextReader& reader) { return !reader.handle.IsOpen() || FillAhead(reader, 1) == 0; }
+
+bool MoveTextTo(TextReader& reader, std::uint64_t offset) {
+  if (!reader.handle.IsOpen() || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  const auto at = static_cast<off_t>(offset);
+  if (::lseek(DescriptorOf(reader.handle), at, SEEK_SET) != at) return false;
+  reader.start = reader.end = 0;
+  reader.ended = false;
+  reader.cutLine.clear();
+  return true;
+}
 
 std::string_view NextTextLine(TextReader& reader, std::size_t maxChars) {
-  if (reader.fd < 0) return {};
+  if (!reader.handle.IsOpen()) return {};
   // The line end is looked for within the kept characters, one character
   // more (so that a CR right before the LF can still be told apart from the
   // line's last kept character) and one byte for the LF itself.
@@ -503,25 +456,25 @@ std::string ReadTextLine(TextReader& reader, std::size_t maxChars) {
 }
 
 void CloseText(TextReader& reader) {
-  if (reader.fd >= 0) ::close(reader.fd);
+  if (reader.handle.IsOpen()) ::close(DescriptorOf(reader.handle));
   reader = TextReader{};
 }
 
 void OpenByteFile(ByteFile& file, std::string_view name) {
-  if (file.fd >= 0) CloseByteFile(file);
+  if (file.handle.IsOpen()) CloseByteFile(file);
   const std::string path(name);
   const int fd = OpenPlainFile(path, O_RDONLY);
   if (fd < 0) {
     ioResult = ErrorNumberOfOpen(errno, path);
     return;
   }
-  file.fd = fd;
+  file.handle = HandleOf(fd);
   file.aheadNext = file.aheadEnd = 0;
   ioResult = 0;
 }
 
 std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count) {
-  if (file.fd < 0) {
+  if (!file.handle.IsOpen()) {
     ioResult = IoFileNotOpen;
     return 0;
   }
@@ -531,8 +484,8 @@ std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count) {
     if (file.aheadNext == file.aheadEnd) {
       // A step as large as the block goes straight to the caller's buffer.
       const bool direct = count - done >= ByteFile::AheadBytes;
-      const ssize_t got = direct ? ReadAll(file.fd, out + done, count - done)
-                                 : ReadAll(file.fd, file.ahead.data(), ByteFile::AheadBytes);
+      const ssize_t got = direct ? ReadAll(DescriptorOf(file.handle), out + done, count - done)
+                                 : ReadAll(DescriptorOf(file.handle), file.ahead.data(), ByteFile::AheadBytes);
       if (got < 0) {
         ioResult = ErrorNumberOfTransfer(errno);
         return 0;
@@ -560,13 +513,13 @@ void BlockReadExact(ByteFile& file, void* buffer, std::size_t count) {
 }
 
 void CloseByteFile(ByteFile& file) {
-  if (file.fd < 0) {
+  if (!file.handle.IsOpen()) {
     ioResult = IoFileNotOpen;
     return;
   }
-  const bool closed = CloseChecked(file.fd);
+  const bool closed = CloseChecked(DescriptorOf(file.handle));
   const int error = errno;
-  file.fd = -1;
+  file.handle = {};
   file.aheadNext = file.aheadEnd = 0;
   ioResult = closed ? 0 : ErrorNumberOfTransfer(error);
 }
