@@ -6,6 +6,14 @@ file(MAKE_DIRECTORY ${PACKAGE_DIR}/files)
 foreach(file IN LISTS FILES)
   file(COPY ${file} DESTINATION ${PACKAGE_DIR}/files)
 endforeach()
+# The programs as users get them: without the debugging information.
+file(GLOB programs ${PACKAGE_DIR}/files/*.exe)
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${STRIP} ${program} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${STRIP} ${program} failed")
+  endif()
+endforeach()
 
 # The licence page shows the program's licence and then the font's notice.
 file(READ ${LICENCE} licence)
