@@ -17,7 +17,7 @@ std::string Joined(const std::string& directory, const char* name) {
 std::string WhatIsThere(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code failure;
-  const fs::file_status status = fs::symlink_status(path, failure);
+  const fs::file_status status = fs::symlink_status(PathOf(path), failure);
   if (failure) return "it cannot be examined: " + failure.message();
   if (fs::is_symlink(status)) return "it is a link";
   if (fs::is_directory(status)) return "it is a directory";

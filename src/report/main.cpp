@@ -66,7 +66,7 @@ bool WriteWhole(const std::string& fileName, const std::string& text, std::strin
     std::cout << text;
     return FlushStandardOutput(error);
   }
-  std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+  std::ofstream file(PathOf(fileName), std::ios::binary | std::ios::trunc);
   if (file) file << text;
   if (file) file.close();
   if (!file) {
@@ -81,7 +81,7 @@ bool WriteWhole(const std::string& fileName, const std::string& text, std::strin
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   KeepOutputBytes();
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   ReportOptions options;
   std::string error;
   if (!ParseCommandLine(arguments, options, error)) {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     const std::string& named = *options.keepAnswersDirectory;
     // A name that is not there is the launcher's child of that name, if any.
     std::string directory = named;
-    if (!fs::exists(fs::symlink_status(named, unseen))) {
+    if (!fs::exists(fs::symlink_status(PathOf(named), unseen))) {
       const ChildSource child = SourceOfNamed(named, dataFolder);
       directory = child.answersPath.substr(0, child.answersPath.size() - std::strlen("/ANSWERS.TXT"));
       if (directory.empty()) directory = named;
@@ -132,14 +132,14 @@ int main(int argc, char** argv) {
     for (const std::string& directory : options.directories) sources.push_back(SourceOfNamed(directory, dataFolder));
   }
   // The logs are only read: the page never goes over one of them.
-  if (options.htmlFile && *options.htmlFile != "-" && fs::exists(*options.htmlFile, unseen))
+  if (options.htmlFile && *options.htmlFile != "-" && fs::exists(PathOf(*options.htmlFile), unseen))
     for (const ChildSource& source : sources) {
-      if (fs::equivalent(source.logPath, *options.htmlFile, unseen)) {
+      if (fs::equivalent(PathOf(source.logPath), PathOf(*options.htmlFile), unseen)) {
         std::cerr << "talvek-report: the page would overwrite the results log " << shown(source.logPath)
                   << "\nTry 'talvek-report --help' for more.\n";
         return 2;
       }
-      if (fs::equivalent(source.answersPath, *options.htmlFile, unseen)) {
+      if (fs::equivalent(PathOf(source.answersPath), PathOf(*options.htmlFile), unseen)) {
         std::cerr << "talvek-report: the page would overwrite the answers " << shown(source.answersPath)
                   << "\nTry 'talvek-report --help' for more.\n";
         return 2;

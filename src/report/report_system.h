@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class NewFileOutcome { Made, NoDirectory, Exists, Failed };
 
@@ -34,6 +35,15 @@ struct OutputTerminal {
   std::size_t columns = 0;
 };
 OutputTerminal StandardOutputTerminal();
+
+// A name as the report holds it (UTF-8 on Windows, the system's bytes on
+// POSIX) as the standard library's path, and a path as such a name.
+std::filesystem::path PathOf(const std::string& name);
+std::string PathText(const std::filesystem::path& path);
+
+// The program's arguments as such names (on Windows from the wide command
+// line, whatever the code page).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Whether the text the report prints about files may be UTF-8.
 bool MessagesMayBeUtf8();

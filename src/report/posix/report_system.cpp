@@ -57,6 +57,12 @@ OutputTerminal StandardOutputTerminal() {
   return output;
 }
 
+std::filesystem::path PathOf(const std::string& name) { return name; }
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
 bool MessagesMayBeUtf8() { return LocaleIsUtf8(); }
 
 std::optional<std::string> ChildrenFolder() {

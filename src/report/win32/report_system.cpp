@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +102,20 @@ OutputTerminal StandardOutputTerminal() {
   if (GetConsoleScreenBufferInfo(handle, &screen) && screen.srWindow.Right >= screen.srWindow.Left)
     output.columns = static_cast<std::size_t>(screen.srWindow.Right - screen.srWindow.Left + 1);
   return output;
+}
+
+std::filesystem::path PathOf(const std::string& name) { return Wide(name); }
+
+std::string PathText(const std::filesystem::path& path) { return Utf8(path.c_str()); }
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!words) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(words[i]));
+  LocalFree(words);
+  return arguments;
 }
 
 bool MessagesMayBeUtf8() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)) && ConsoleShowsUtf8(); }

@@ -59,7 +59,8 @@ class Prefix:
 
     def environment(self, extra=None):
         """What every Wine call of the tests runs with: this prefix, 64-bit,
-        quiet, no menu builder, no offers to install, the file sound device."""
+        quiet, no menu builder, no offers to install, the file sound device,
+        a UTF-8 locale beneath."""
         env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
         env.pop("DISPLAY", None)
         env.update({
@@ -68,6 +69,8 @@ class Prefix:
             "WINEDEBUG": "-all",
             "WINEDLLOVERRIDES": "winemenubuilder.exe=d;mscoree,mshtml=",
             "ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + os.path.join(self.root, "alsa.conf"),
+            # Unix names and arguments as UTF-8, which Wine turns into Windows' wide ones.
+            "LANG": "C.UTF-8",
         })
         env.update(extra or {})
         return {k: v for k, v in env.items() if v is not None}

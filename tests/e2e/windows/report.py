@@ -92,6 +92,17 @@ class ReportUnderWine(unittest.TestCase):
         self.assertIn(b"\x1b[32m", output, "green for a good share")
         self.assertEqual("".join(shown).replace(" ", ""), "".join(drawn(plain, 80)).replace(" ", ""))
 
+    def test_a_child_whose_name_is_not_ascii(self):
+        # Windows hands the program its arguments in the code page; the
+        # report takes them wide, so the folder is found whatever the page.
+        shutil.copytree(os.path.join(FIXTURES, "anna"), os.path.join(self.work, "Zoé"))
+        code, out, err = self.report("Zoé")
+        self.assertEqual(code, 0, err)
+        self.assertTrue(out.startswith(b"Zo??: 18 days practised"), out[:40])  # plain through a pipe
+        code, shown, _ = self.in_console("Zoé", env={"NO_COLOR": "1"})
+        self.assertEqual(code, 0)
+        self.assertIn("Zoé: 18 days practised", "\n".join(shown))
+
     def test_no_log_a_directory_as_log_and_one_good_of_two(self):
         os.makedirs(os.path.join(self.work, "eve", "RESULTS.TXT"))
         for name, fault in (("nowhere", b"No such file or directory"), ("eve", b"it is a directory")):
