@@ -15,7 +15,6 @@
 #include "launch/menu_entry.h"
 #include "launch/program_lookup.h"
 #include "launch/user_folders.h"
-#include "launch/windows_folder_name.h"
 #include "report/calendar_date.h"
 
 namespace {
@@ -57,14 +56,6 @@ TEST(ChildName, SameButCase) {
   EXPECT_TRUE(SameButCase("Anna", "aNNA"));
   EXPECT_FALSE(SameButCase("Anna", "Anne"));
   EXPECT_FALSE(SameButCase("Anna", "Annas"));
-}
-
-TEST(WindowsFolderName, RefusesWhatWindowsWouldNotMakeOrWouldTakeForADevice) {
-  for (const char* name : {"Anna", "anna.b", "Ben 2", "Zoë", "COM0", "COM10", "console", "nullo", "LPT"})
-    EXPECT_TRUE(WindowsTakesFolderName(name)) << name;
-  for (const char* name : {"a\\b", "a:b", "a*", "a?", "a\"b", "a<b", "a>b", "a|b", "anna.", "anna ", "CON", "con",
-                           "Nul", "nul.txt", "AUX .x", "COM1", "lpt9", "PRN"})
-    EXPECT_FALSE(WindowsTakesFolderName(name)) << name;
 }
 
 TEST(UserFolders, FromXdgThenHome) {

@@ -14,6 +14,7 @@
 #include "launch/launch_system.h"
 #include "launch/menu_entry.h"
 #include "launch/program_lookup.h"
+#include "launch/utf8_path.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -166,8 +167,8 @@ std::string DefaultSettings(const std::string& programFolder) {
 // serves).
 void MakeChild(const LauncherFolders& folders, const std::string& name, const std::string& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folders.children, error);
-  if (!error) std::filesystem::create_directory(folder, error);
+  std::filesystem::create_directories(Utf8Path(folders.children), error);
+  if (!error) std::filesystem::create_directory(Utf8Path(folder), error);
   if (error) Refuse("cannot make " + ShownName(folder) + ": " + SystemError(error));
   const std::string programFolder = ExecutableFolder();
   const std::string settings = DefaultSettings(programFolder);
@@ -267,7 +268,7 @@ void TellHowItWent(const std::string& folder, const std::string& name, std::uint
   const std::string report = FindOrRefuse("talvek-report");
   if (folders.pages.empty()) Refuse(NoUserFolderText(UserFolderKind::Pages));
   std::error_code error;
-  std::filesystem::create_directories(folders.pages, error);
+  std::filesystem::create_directories(Utf8Path(folders.pages), error);
   if (error) Refuse("cannot make " + ShownName(folders.pages) + ": " + SystemError(error));
   const std::string page = InFolder(folders.pages, child.name + ".html");
   const int made = Run(report, {"--html", page, folder}, "");
