@@ -11,6 +11,8 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
 configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.DOC ${PROJECT_BINARY_DIR}/TALVEK.DOC @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.CFG ${PROJECT_BINARY_DIR}/TALVEK.CFG COPYONLY)
 
+# The programs' version resources.
+enable_language(RC)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/report ${PROJECT_BINARY_DIR}/src/report)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/windows ${PROJECT_BINARY_DIR}/packaging/windows)
