@@ -1,11 +1,6 @@
 #include "launch/launcher.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +13,7 @@
 #include "launch/children.h"
 #include "launch/drill_outcome.h"
 #include "launch/launch_request.h"
+#include "launch/launch_system.h"
 #include "launch/menu_entry.h"
 #include "launch/program_lookup.h"
 #include "launch/user_folders.h"
@@ -44,12 +40,7 @@ constexpr int MinutesByteOfSettings = 8;  // TALVEK.CFG: count (2), four kinds, 
   WriteLine();
   WriteLine("Press Enter to close.");
   FlushConsole();
-  char c = 0;
-  for (;;) {
-    const ssize_t got = read(STDIN_FILENO, &c, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || c == '\n' || c == '\r') break;
-  }
+  WaitForEnter();
   ExitProgram(code);
 }
 
@@ -163,7 +154,7 @@ std::string DefaultSettings(const std::string& programFolder) {
 // serves).
 void MakeChild(const UserFolders& folders, const std::string& name, const std::string& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folders.data + "/talvek", error);
+  std::filesystem::create_directories(folders.children, error);
   if (!error) std::filesystem::create_directory(folder, error);
   if (error) Refuse("cannot make " + ShownName(folder) + ": " + SystemError(error));
   const std::string programFolder = ExecutableFolder();
@@ -172,10 +163,10 @@ void MakeChild(const UserFolders& folders, const std::string& name, const std::s
     Refuse("cannot write " + ShownName(folder) + "/TALVEK.CFG");
   if (!CreateFileWhole(folder + "/ANSWERS.TXT", AnswersHeader))
     Refuse("cannot write " + ShownName(folder) + "/ANSWERS.TXT");
-  if (name == "default") return;
+  if (name == "default" || folders.applications.empty()) return;
   const std::string entry = folders.applications + "/" + MenuEntryFileName(name);
   std::filesystem::create_directories(folders.applications, error);
-  const std::string launcher = programFolder.empty() ? std::string("talvek-launch") : programFolder + "talvek-launch";
+  const std::string launcher = programFolder + ProgramFileName("talvek-launch");
   if (FileExists(entry)) return;
   if (!error && CreateFileWhole(entry, MenuEntryText(name, launcher)))
     WriteLine("The menu now has an entry of " + ShownName(name) + "'s own: \"TALVEK for " + ShownName(name) + "\".");
@@ -185,60 +176,31 @@ void MakeChild(const UserFolders& folders, const std::string& name, const std::s
 
 std::string FindOrRefuse(const char* program) {
   const char* path = std::getenv("PATH");
-  const std::string found = FindProgram(program, ExecutableFolder(), path ? path : "");
+  const std::string found = FindProgram(ProgramFileName(program), ExecutableFolder(), path ? path : "");
   if (found.empty())
     Refuse(std::string("cannot find the program ") + program + " beside talvek-launch or on PATH", ExitNoProgram);
   return found;
 }
 
 // Runs the program in folder (or where the launcher is, when folder is
-// empty) and returns its exit code, 128 plus the signal's number when a
-// signal ended it. Ctrl+C goes to the program; the launcher only waits, so
-// it still keeps the window open afterwards.
+// empty), after what the launcher wrote has reached the console.
 int Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
   FlushConsole();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  struct sigaction ignore {
-  }, interruptWas{}, quitWas{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &interruptWas);
-  sigaction(SIGQUIT, &ignore, &quitWas);
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(ExitRefused);
-    execv(program.c_str(), argv.data());
-    _exit(ExitNoProgram);
-  }
-  int status = 0;
-  int code = ExitNoProgram;
-  if (child > 0) {
-    pid_t waited;
-    do waited = waitpid(child, &status, 0);
-    while (waited < 0 && errno == EINTR);
-    if (waited == child) code = WIFEXITED(status) ? WEXITSTATUS(status) : ExitInterruptBase + WTERMSIG(status);
-  }
-  sigaction(SIGINT, &interruptWas, nullptr);
-  sigaction(SIGQUIT, &quitWas, nullptr);
-  return code;
+  return RunProgramIn(program, arguments, folder);
 }
 
-off_t SizeOf(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+std::uint64_t SizeOf(const std::string& path) {
+  std::error_code unseen;
+  const std::uintmax_t size =
+      std::filesystem::is_regular_file(path, unseen) ? std::filesystem::file_size(path, unseen) : 0;
+  return unseen ? 0 : size;
 }
 
 // Opens a text file at byte from: the size it had before the drill, after
 // which the drill appended its lines.
-bool OpenTextAt(TextReader& reader, const std::string& path, off_t from) {
+bool OpenTextAt(TextReader& reader, const std::string& path, std::uint64_t from) {
   if (!OpenTextForReading(reader, path)) return false;
-  if (MoveTextTo(reader, static_cast<std::uint64_t>(from))) return true;
+  if (MoveTextTo(reader, from)) return true;
   CloseText(reader);
   return false;
 }
@@ -257,7 +219,8 @@ std::set<int32_t> DaysPractised(const std::string& log) {
 }
 
 // How the drill that just ended went, when it wrote a summary line.
-void TellHowItWent(const std::string& folder, const std::string& name, off_t logSizeBefore, off_t answersSizeBefore) {
+void TellHowItWent(const std::string& folder, const std::string& name, std::uint64_t logSizeBefore,
+                   std::uint64_t answersSizeBefore) {
   const std::string log = folder + "/RESULTS.TXT";
   TextReader reader;
   std::optional<LogLine> summary;
@@ -303,9 +266,8 @@ void TellHowItWent(const std::string& folder, const std::string& name, off_t log
   const std::string page = pages + "/" + child.name + ".html";
   const int made = Run(report, {"--html", page, folder}, "");
   if (made != 0) Refuse("talvek-report could not make " + ShownName(child.name) + "'s page", made);
-  const char* path = std::getenv("PATH");
-  const std::string opener = FindProgram("xdg-open", {}, path ? path : "");
-  if (opener.empty() || Run(opener, {page}, "") != 0) {
+  FlushConsole();
+  if (!OpenInBrowser(page)) {
     WriteLine(ShownName(child.name) + "'s progress is in " + ShownName(page) + "; no browser could be opened.");
     Finish(1);
   }
@@ -336,8 +298,8 @@ void RunLauncher(const std::vector<std::string>& arguments) {
   if (!folders)
     Refuse("HOME is not set or is empty, and so is XDG_DATA_HOME: there is no folder to keep the children's files in");
 
-  const Child child = ChooseChild(request, folders->data + "/talvek");
-  const std::string folder = folders->data + "/talvek/" + child.name;
+  const Child child = ChooseChild(request, folders->children);
+  const std::string folder = folders->children + "/" + child.name;
   if (request.what == LaunchRequest::What::Progress) ShowProgress(*folders, child, folder);
   if (child.isNew) MakeChild(*folders, child.name, folder);
   const std::string talvek = FindOrRefuse("talvek");
@@ -346,8 +308,8 @@ void RunLauncher(const std::vector<std::string>& arguments) {
   // before the first drill: the dialogue then ends or goes into the drill.
   std::vector<std::string> parameters = request.parameters;
   if (parameters.empty() && !FileExists(folder + "/RESULTS.TXT")) parameters.push_back("/C");
-  const off_t logSize = SizeOf(folder + "/RESULTS.TXT");
-  const off_t answersSize = SizeOf(folder + "/ANSWERS.TXT");
+  const std::uint64_t logSize = SizeOf(folder + "/RESULTS.TXT");
+  const std::uint64_t answersSize = SizeOf(folder + "/ANSWERS.TXT");
   const int code = Run(talvek, parameters, folder);
   if (code == 0) TellHowItWent(folder, child.name, logSize, answersSize);
   Finish(code);

@@ -7,10 +7,6 @@
 #include <string>
 #include <string_view>
 
-// The folder of the running executable with its trailing "/", empty when the
-// system does not tell.
-std::string ExecutableFolder();
-
 // The path of an executable regular file called name: in programFolder when
 // it is not empty and holds one, else in the first absolute folder of path
 // (PATH's value, folders separated by ":") that does; empty when none does.

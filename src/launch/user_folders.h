@@ -11,10 +11,11 @@
 std::optional<std::string> UserFolder(const char* xdgValue, const char* home, const char* underHome);
 
 struct UserFolders {
-  std::string data;          // $XDG_DATA_HOME, the children's folders in its talvek/
-  std::string applications;  // the menu entries: the data folder's applications/
+  std::string data;          // $XDG_DATA_HOME
+  std::string children;      // the children's folders: the data folder's talvek/
+  std::string applications;  // the menu entries: the data folder's applications/; empty: none
   std::string cache;         // $XDG_CACHE_HOME, the progress pages in its talvek/; empty: none
 };
-// From the process's environment; nullopt when the data folder needs HOME
-// and HOME is unset, empty or not an absolute path.
-std::optional<UserFolders> UserFoldersOfEnvironment();
+// From the XDG variables' and HOME's values; nullopt when the data folder
+// needs HOME and HOME is unset, empty or not an absolute path.
+std::optional<UserFolders> XdgUserFolders(const char* xdgDataHome, const char* xdgCacheHome, const char* home);
