@@ -1,7 +1,7 @@
 # The parts of a Windows build beside the program and its platform (included
 # from the top CMakeLists.txt when TALVEK_PLATFORM is win32): the data files
-# beside the programs, talvek-report.exe, the tests run under Wine, and the
-# setup file and the zip. The packages and the tests of the programs are set
+# beside the programs, talvek-report.exe and talvek-launch.exe, the tests run
+# under Wine, and the setup file and the zip. The packages and the tests of the programs are set
 # up when the top folder is done (cmake_language(DEFER)), so that they find
 # every program the build defines, wherever it is defined.
 
@@ -14,6 +14,11 @@ configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.CFG ${PROJECT_BINARY_DIR}/TALVE
 # The programs' version resources.
 enable_language(RC)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/report ${PROJECT_BINARY_DIR}/src/report)
+# talvek-launch.exe, once the Windows platform it runs on is there: a
+# child's folder in %APPDATA%\TALVEK, made and seeded on first use.
+if(EXISTS ${PROJECT_SOURCE_DIR}/src/platform/win32/CMakeLists.txt)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/src/launch ${PROJECT_BINARY_DIR}/src/launch)
+endif()
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/windows ${PROJECT_BINARY_DIR}/packaging/windows)
 if(TALVEK_TESTS)
