@@ -11,8 +11,6 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
 configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.DOC ${PROJECT_BINARY_DIR}/TALVEK.DOC @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.CFG ${PROJECT_BINARY_DIR}/TALVEK.CFG COPYONLY)
 
-# The programs' version resources.
-enable_language(RC)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/report ${PROJECT_BINARY_DIR}/src/report)
 # talvek-launch.exe, once the Windows platform it runs on is there: a
 # child's folder in %APPDATA%\TALVEK, made and seeded on first use.
@@ -25,3 +23,22 @@ if(TALVEK_TESTS)
   enable_testing()
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
 endif()
+
+# Each program's version resource (cmake/windows_version.rc.in): its
+# description and the build's version, which Windows shows in its Properties.
+enable_language(RC)
+function(talvek_windows_versions)
+  foreach(entry "talvek|TALVEK, arithmetic flash cards against the clock" "talvek-report|TALVEK's progress report"
+                "talvek-launch|TALVEK for each child in a folder of their own")
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 TALVEK_RC_NAME)
+    list(GET fields 1 TALVEK_RC_DESCRIPTION)
+    if(TARGET ${TALVEK_RC_NAME})
+      set(TALVEK_RC_FILE ${TALVEK_RC_NAME}.exe)
+      set(resource ${PROJECT_BINARY_DIR}/windows-version/${TALVEK_RC_NAME}.rc)
+      configure_file(${PROJECT_SOURCE_DIR}/cmake/windows_version.rc.in ${resource} @ONLY)
+      target_sources(${TALVEK_RC_NAME} PRIVATE ${resource})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL talvek_windows_versions)
