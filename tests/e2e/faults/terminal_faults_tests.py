@@ -246,8 +246,11 @@ class JobControl(TerminalTest):
 
         shell.command("kill %1")
         wait_until("the end of the killed job", lambda: process_state(talvek) in (None, "Z"))
-        shell.command("wait %1; echo ended-$?")
-        self.assertIn(b"ended-143", shell.output)
+        # bash tells of the job's end before its next prompt ("Exit 143").
+        # (`wait %1` would race it: bash forgets a job once it has told of
+        # its end, and right after the kill its table may still say stopped.)
+        shell.command("true")
+        self.assertRegex(shell.output, rb"\[1\]\+ +Exit 143 ")
         self.assertEqual(shell.stty("after"), before, "the terminal after the job ended")
         self.assertEqual(snapshot(play.dir), before_files)
 
