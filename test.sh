@@ -6,7 +6,8 @@
 # fixed time, the Debian package (built, checked, installed, run and removed
 # again) and the build matrix (g++ Release, g++ with Debian's flags, clang
 # Release, each warning-free; and for Windows, with mingw-w64, the program's
-# library and the shared platform code).
+# library and the shared platform code); and the Windows build, its suite and
+# its programs under Wine, its setup file installed and removed again.
 # While developing, the quick tier is enough:  ctest --test-dir build -L quick
 set -euo pipefail
 
@@ -38,12 +39,23 @@ asan_pid=$!
 build_in_background fuzz bash -c "CC=clang CXX=clang++ cmake -S '$top/fuzz' -B '$top/build-fuzz' -G Ninja \
   && cmake --build '$top/build-fuzz' --parallel"
 fuzz_pid=$!
+# The Windows programs, their tests, the setup file and the zip (mingw-w64,
+# cmake/x86_64-w64-mingw32.cmake), run under Wine once the suite above is done.
+build_in_background windows bash -c "cmake -S '$top' -B '$top/build-windows' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE='$top/cmake/x86_64-w64-mingw32.cmake' -DTALVEK_WERROR=ON \
+  && cmake --build '$top/build-windows' --parallel"
+windows_pid=$!
 # The builds of users and packagers, each with -Werror and warning-free, at a
 # lower priority than the tests.
 build_in_background matrix nice -n 10 "$top/scripts/build_matrix.sh" "$top/build-matrix"
 matrix_pid=$!
 
 (cd "$top/build" && ctest --output-on-failure --parallel "$(nproc)")
+
+# The Windows build's tests under Wine, in one prefix made for this run and
+# removed after it (tests/windows/CMakeLists.txt).
+finish_build windows "$windows_pid"
+(cd "$top/build-windows" && ctest --output-on-failure --parallel "$(nproc)")
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # and the standard library's assertions (_GLIBCXX_ASSERTIONS, with TALVEK_SANITIZE),

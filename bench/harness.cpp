@@ -53,7 +53,7 @@
 #include "graphics/drill_screen.h"
 #include "platform/graph.h"
 #include "platform/posix/stop_signals.h"
-#include "platform/sdl/scaling.h"
+#include "platform/shared/scaling.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -14,6 +14,7 @@ test_packages+=(chromium)  # talvek-report: its page rendered in a browser
 test_packages+=(poppler-utils)  # talvek-report: its page printed to PDF, read back sheet by sheet
 test_packages+=(weston)  # the drill on Wayland
 test_packages+=(g++-mingw-w64-x86-64)  # the build for Windows (scripts/build_matrix.sh)
+test_packages+=(wine64 nsis openbox)  # the Windows programs run under Wine, the setup file made
 
 bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb less util-linux)
 

@@ -1,33 +1,13 @@
 #include "launch/program_lookup.h"
 
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-}  // namespace
-
-std::string ExecutableFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  const std::string executable(path, static_cast<std::size_t>(length));
-  const std::size_t slash = executable.rfind('/');
-  return slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
-}
+#include "launch/launch_system.h"
 
 std::string FindProgram(std::string_view name, const std::string& programFolder, std::string_view path) {
   if (!programFolder.empty()) {
     std::string beside = programFolder;
-    if (beside.back() != '/') beside += '/';
+    if (beside.back() != '/' && beside.back() != '\\') beside += '/';
     beside += name;
-    if (IsExecutableFile(beside)) return beside;
+    if (IsRunnableFile(beside)) return beside;
   }
   while (!path.empty()) {
     const std::size_t colon = path.find(':');
@@ -36,7 +16,7 @@ std::string FindProgram(std::string_view name, const std::string& programFolder,
     if (folder.empty() || folder.front() != '/') continue;
     if (folder.back() != '/') folder += '/';
     const std::string candidate = folder + std::string(name);
-    if (IsExecutableFile(candidate)) return candidate;
+    if (IsRunnableFile(candidate)) return candidate;
   }
   return {};
 }

@@ -1,9 +1,9 @@
 #include "report/children.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
+
+#include "report/report_system.h"
 
 std::optional<std::string> LauncherDataFolder(const char* xdgDataHome, const char* home) {
   if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/talvek";
@@ -19,17 +19,17 @@ std::vector<ChildSource> ChildrenIn(const std::string& folder) {
   namespace fs = std::filesystem;
   std::vector<ChildSource> children;
   std::error_code failure;
-  fs::directory_iterator entries(folder, failure);
+  fs::directory_iterator entries(PathOf(folder), failure);
   if (failure) return children;
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = PathText(entry.path().filename());
     if (name.empty() || name[0] == '.') continue;
-    struct stat directory {
-    }, log{};
-    const std::string place = entry.path().string();
-    // stat, not lstat: a link to a child's folder is that child, by the link's name.
-    if (stat(place.c_str(), &directory) != 0 || !S_ISDIR(directory.st_mode)) continue;
-    if (stat((place + "/RESULTS.TXT").c_str(), &log) != 0) continue;
+    const std::string place = PathText(entry.path());
+    // Followed, not looked at itself: a link to a child's folder is that
+    // child, by the link's name.
+    std::error_code unseen;
+    if (!fs::is_directory(PathOf(place), unseen)) continue;
+    if (!fs::exists(PathOf(place + "/RESULTS.TXT"), unseen)) continue;
     ChildSource child;
     child.logPath = place + "/RESULTS.TXT";
     child.answersPath = place + "/ANSWERS.TXT";
@@ -42,12 +42,12 @@ std::vector<ChildSource> ChildrenIn(const std::string& folder) {
 }
 
 ChildSource SourceOfNamed(const std::string& directory, const std::optional<std::string>& dataFolder) {
-  struct stat status {};
+  namespace fs = std::filesystem;
   const bool plainName = directory.find('/') == std::string::npos && directory != "." && directory != "..";
-  if (lstat(directory.c_str(), &status) != 0 && plainName && dataFolder) {
+  std::error_code unseen;
+  if (!fs::exists(fs::symlink_status(PathOf(directory), unseen)) && plainName && dataFolder) {
     const std::string place = *dataFolder + "/" + directory;
-    struct stat child {};
-    if (stat(place.c_str(), &child) == 0 && S_ISDIR(child.st_mode)) {
+    if (fs::is_directory(PathOf(place), unseen)) {
       ChildSource source = SourceOf(place);
       source.name = directory;
       return source;

@@ -1,12 +1,10 @@
 #include "report/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "report/calendar_date.h"
+#include "report/report_system.h"
 
 namespace {
 // The value of "--name VALUE" or "--name=VALUE" at arguments[i]; i moves past it.
@@ -143,33 +141,18 @@ std::string UsageText() {
          "2 bad usage.\n";
 }
 
-namespace {
-// The current directory as the shell names it (through the links it was
-// reached by), when PWD still names it; else as the system does.
-std::filesystem::path LogicalCurrentDirectory() {
-  std::error_code failure;
-  const char* pwd = std::getenv("PWD");
-  struct stat named {
-  }, here{};
-  if (pwd && pwd[0] == '/' && stat(pwd, &named) == 0 && stat(".", &here) == 0 && named.st_dev == here.st_dev &&
-      named.st_ino == here.st_ino)
-    return pwd;
-  return std::filesystem::current_path(failure);
-}
-}  // namespace
-
 std::string NameOfPlace(const std::string& place) {
   namespace fs = std::filesystem;
-  fs::path path = fs::path(place).lexically_normal();
-  if (path.has_filename() && path.filename() != "." && path.filename() != "..") return path.filename().string();
+  fs::path path = PathOf(place).lexically_normal();
+  if (path.has_filename() && path.filename() != "." && path.filename() != "..") return PathText(path.filename());
   if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) {
     path = path.parent_path();  // "anna/" is anna
-    if (path.filename() != "." && path.filename() != "..") return path.filename().string();
+    if (path.filename() != "." && path.filename() != "..") return PathText(path.filename());
   }
-  fs::path full = path.is_absolute() ? path : (LogicalCurrentDirectory() / path).lexically_normal();
+  fs::path full = path.is_absolute() ? path : (UsersCurrentDirectory() / path).lexically_normal();
   if (!full.has_filename()) full = full.parent_path();
-  const std::string name = full.filename().string();
-  return name.empty() ? full.string() : name;
+  const std::string name = PathText(full.filename());
+  return name.empty() ? PathText(full) : name;
 }
 
 ChildSource SourceOf(const std::string& directory) {
@@ -177,9 +160,9 @@ ChildSource SourceOf(const std::string& directory) {
   std::error_code failure;
   ChildSource source;
   std::string place = directory;
-  if (fs::is_regular_file(fs::path(directory), failure)) {
+  if (fs::is_regular_file(PathOf(directory), failure)) {
     source.logPath = directory;
-    place = fs::path(directory).parent_path().string();
+    place = PathText(PathOf(directory).parent_path());
     if (place.empty()) place = ".";
   } else {
     source.logPath = directory == "."           ? "RESULTS.TXT"

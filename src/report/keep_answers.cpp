@@ -1,13 +1,11 @@
 #include "report/keep_answers.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "report/answer_line.h"
+#include "report/file_stream.h"
+#include "report/report_system.h"
 
 namespace {
 
@@ -17,19 +15,21 @@ std::string Joined(const std::string& directory, const char* name) {
 
 // What stands at path already, said for a refusal; empty for a fitting file.
 std::string WhatIsThere(const std::string& path) {
-  struct stat status {};
-  if (lstat(path.c_str(), &status) != 0) return std::string("it cannot be examined: ") + std::strerror(errno);
-  if (S_ISLNK(status.st_mode)) return "it is a link";
-  if (S_ISDIR(status.st_mode)) return "it is a directory";
-  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-  if (file < 0) return std::string("it cannot be read: ") + std::strerror(errno);
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  const fs::file_status status = fs::symlink_status(PathOf(path), failure);
+  if (failure) return "it cannot be examined: " + failure.message();
+  if (fs::is_symlink(status)) return "it is a link";
+  if (fs::is_directory(status)) return "it is a directory";
+  if (!fs::is_regular_file(status)) return "it is not a regular file";
   const std::string header = std::string(AnswersHeader) + "\r\n";
-  std::string start(header.size(), '\0');
-  const ssize_t count = read(file, start.data(), start.size());
-  close(file);
-  if (count != static_cast<ssize_t>(header.size()) || start != header)
-    return "it does not start with the answers header line";
+  std::string start;
+  std::string error;
+  const auto keepStart = [&](std::string_view bytes) {
+    if (start.size() < header.size()) start.append(bytes.substr(0, header.size() - start.size()));
+  };
+  if (StreamRegularFile(path, keepStart, error) != FileStreamed::Whole) return "it cannot be read: " + error;
+  if (start != header) return "it does not start with the answers header line";
   return "";
 }
 
@@ -39,46 +39,26 @@ KeepAnswersOutcome KeepAnswers(const std::string& directory, const std::string& 
   KeepAnswersOutcome outcome;
   const std::string path = Joined(directory, "ANSWERS.TXT");
   const std::string shownPath = Joined(shownDirectory, "ANSWERS.TXT");
-  struct stat place {};
-  if (stat(directory.c_str(), &place) != 0) {
-    outcome.message = "cannot keep the answers in " + shownDirectory + ": " + std::strerror(errno);
-    return outcome;
-  }
-  if (!S_ISDIR(place.st_mode)) {
-    outcome.message = "cannot keep the answers in " + shownDirectory + ": it is not a directory";
-    return outcome;
-  }
-  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-  if (file < 0) {
-    if (errno != EEXIST) {
-      outcome.message = "cannot make " + shownPath + ": " + std::strerror(errno);
-      return outcome;
-    }
-    const std::string fault = WhatIsThere(path);
-    if (!fault.empty()) {
-      outcome.message =
-          shownPath + " is there already and is left as it is, but drills cannot keep answers in it: " + fault;
-      return outcome;
-    }
-    outcome.done = true;
-    outcome.message = shownPath + " is there already; every drill there keeps its answers in it";
-    return outcome;
-  }
   const std::string header = std::string(AnswersHeader) + "\r\n";
-  ssize_t written = -1;
-  do written = write(file, header.data(), header.size());
-  while (written < 0 && errno == EINTR);
-  const int writeError = errno;
-  bool whole = written == static_cast<ssize_t>(header.size());
-  if (whole && geteuid() == 0 && fchown(file, place.st_uid, place.st_gid) != 0) whole = false;
-  if (close(file) != 0) whole = false;
-  if (!whole) {
-    unlink(path.c_str());
-    outcome.message = "cannot make " + shownPath + ": " +
-                      std::strerror(written < 0                                      ? writeError
-                                    : written == static_cast<ssize_t>(header.size()) ? errno
-                                                                                     : ENOSPC);
-    return outcome;
+  std::string error;
+  switch (MakeNewFile(path, directory, header, error)) {
+    case NewFileOutcome::NoDirectory:
+      outcome.message = "cannot keep the answers in " + shownDirectory + ": " + error;
+      return outcome;
+    case NewFileOutcome::Failed:
+      outcome.message = "cannot make " + shownPath + ": " + error;
+      return outcome;
+    case NewFileOutcome::Exists:
+      if (const std::string fault = WhatIsThere(path); !fault.empty()) {
+        outcome.message =
+            shownPath + " is there already and is left as it is, but drills cannot keep answers in it: " + fault;
+        return outcome;
+      }
+      outcome.done = true;
+      outcome.message = shownPath + " is there already; every drill there keeps its answers in it";
+      return outcome;
+    case NewFileOutcome::Made:
+      break;
   }
   outcome.done = true;
   outcome.message = "made " + shownPath + "; from the next drill on, talvek keeps every answer there";

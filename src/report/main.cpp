@@ -1,19 +1,15 @@
 // talvek-report: a child's progress in TALVEK, read from the results log.
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "platform/term/terminal_environment.h"
 #include "report/answers_reader.h"
 #include "report/children.h"
 #include "report/command_line.h"
@@ -22,6 +18,7 @@
 #include "report/keep_answers.h"
 #include "report/log_reader.h"
 #include "report/printable_text.h"
+#include "report/report_system.h"
 #include "report/text_report.h"
 
 #ifndef TALVEK_VERSION
@@ -33,11 +30,11 @@ namespace {
 // Unicode only on a terminal whose locale is UTF-8; colour only there too,
 // and not for a terminal that takes no escape sequences or a user who asks
 // for none.
-TextStyle StyleOfStandardOutput(bool utf8) {
+TextStyle StyleOfStandardOutput(const OutputTerminal& output) {
   TextStyle style;
-  style.unicode = isatty(STDOUT_FILENO) && utf8;
+  style.unicode = output.terminal && output.utf8;
   const char* noColour = std::getenv("NO_COLOR");
-  style.colour = style.unicode && TermTakesSequences() && !(noColour && *noColour);
+  style.colour = style.unicode && output.sequences && !(noColour && *noColour);
   // The width: COLUMNS when it is set, else the terminal's own; 80 for a pipe.
   std::size_t columns = 0;
   if (const char* text = std::getenv("COLUMNS"); text && *text) {
@@ -45,9 +42,7 @@ TextStyle StyleOfStandardOutput(bool utf8) {
     const unsigned long value = std::strtoul(text, &end, 10);
     if (*end == '\0' && value > 0 && value < 100000) columns = value;
   }
-  winsize size{};
-  if (columns == 0 && isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-    columns = size.ws_col;
+  if (columns == 0) columns = output.columns;
   style.columns = columns == 0 ? DefaultColumns : std::max(columns, NarrowestColumns);
   return style;
 }
@@ -71,7 +66,7 @@ bool WriteWhole(const std::string& fileName, const std::string& text, std::strin
     std::cout << text;
     return FlushStandardOutput(error);
   }
-  std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+  std::ofstream file(PathOf(fileName), std::ios::binary | std::ios::trunc);
   if (file) file << text;
   if (file) file.close();
   if (!file) {
@@ -85,7 +80,8 @@ bool WriteWhole(const std::string& fileName, const std::string& text, std::strin
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  KeepOutputBytes();
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   ReportOptions options;
   std::string error;
   if (!ParseCommandLine(arguments, options, error)) {
@@ -101,18 +97,19 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const bool utf8 = LocaleIsUtf8();
-  const TextStyle style = StyleOfStandardOutput(utf8);
+  const bool utf8 = MessagesMayBeUtf8();
+  const TextStyle style = StyleOfStandardOutput(StandardOutputTerminal());
   // Names in messages, shown without any control bytes they may hold.
   const auto shown = [utf8](const std::string& path) { return PrintableText(path, utf8); };
 
-  const std::optional<std::string> dataFolder = LauncherDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  namespace fs = std::filesystem;
+  std::error_code unseen;
+  const std::optional<std::string> dataFolder = ChildrenFolder();
   if (options.keepAnswersDirectory) {
     const std::string& named = *options.keepAnswersDirectory;
     // A name that is not there is the launcher's child of that name, if any.
     std::string directory = named;
-    struct stat there {};
-    if (lstat(named.c_str(), &there) != 0) {
+    if (!fs::exists(fs::symlink_status(PathOf(named), unseen))) {
       const ChildSource child = SourceOfNamed(named, dataFolder);
       directory = child.answersPath.substr(0, child.answersPath.size() - std::strlen("/ANSWERS.TXT"));
       if (directory.empty()) directory = named;
@@ -123,8 +120,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<ChildSource> sources;
-  struct stat here {};
-  if (!options.directoriesNamed && lstat("RESULTS.TXT", &here) != 0 && errno == ENOENT) {
+  if (!options.directoriesNamed && fs::symlink_status("RESULTS.TXT", unseen).type() == fs::file_type::not_found) {
     // Not a child's directory: the family launcher's children.
     if (dataFolder) sources = ChildrenIn(*dataFolder);
     if (sources.empty()) {
@@ -136,18 +132,14 @@ int main(int argc, char** argv) {
     for (const std::string& directory : options.directories) sources.push_back(SourceOfNamed(directory, dataFolder));
   }
   // The logs are only read: the page never goes over one of them.
-  struct stat pageFile {};
-  if (options.htmlFile && *options.htmlFile != "-" && stat(options.htmlFile->c_str(), &pageFile) == 0)
+  if (options.htmlFile && *options.htmlFile != "-" && fs::exists(PathOf(*options.htmlFile), unseen))
     for (const ChildSource& source : sources) {
-      struct stat log {
-      }, answers{};
-      if (stat(source.logPath.c_str(), &log) == 0 && log.st_dev == pageFile.st_dev && log.st_ino == pageFile.st_ino) {
+      if (fs::equivalent(PathOf(source.logPath), PathOf(*options.htmlFile), unseen)) {
         std::cerr << "talvek-report: the page would overwrite the results log " << shown(source.logPath)
                   << "\nTry 'talvek-report --help' for more.\n";
         return 2;
       }
-      if (stat(source.answersPath.c_str(), &answers) == 0 && answers.st_dev == pageFile.st_dev &&
-          answers.st_ino == pageFile.st_ino) {
+      if (fs::equivalent(PathOf(source.answersPath), PathOf(*options.htmlFile), unseen)) {
         std::cerr << "talvek-report: the page would overwrite the answers " << shown(source.answersPath)
                   << "\nTry 'talvek-report --help' for more.\n";
         return 2;

@@ -1,11 +1,10 @@
 #include "fake/fake_platform.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -81,9 +80,16 @@ std::string ScreenText() {
 
 TempDirectory::TempDirectory() {
   previous = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "talvek-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path = pattern;
+  // A new directory under a random name: create_directory makes it only when
+  // no test running beside this one has taken the name.
+  std::random_device seed;
+  std::mt19937_64 names(seed());
+  for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+    const std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("talvek-test-" + std::to_string(names() % 1000000000));
+    if (std::filesystem::create_directory(candidate)) path = candidate;
+  }
+  if (path.empty()) throw std::runtime_error("no temporary directory could be made");
   std::filesystem::current_path(path);
 }
 

@@ -179,7 +179,9 @@ class ShortDrill(unittest.TestCase):
             median = lengths[len(lengths) // 2]
             self.assertLessEqual(abs(median - RIGHT_TONE[1]), LENGTH_TOLERANCE_MS / 2,
                                  "the right-answer tones' middle length")
-        for index, note in enumerate(notes[:-2]):
+        # The closing tune may follow the last right answer's tone at once:
+        # closing the window and saving take less than a block of sound.
+        for index, note in enumerate(notes[:-3]):
             self.assertTrue(note.after_silence, "tone %d (%r) follows the one before without a gap" % (index + 1, note))
         for note in notes[-2:]:
             self.assertFalse(note.after_silence, "a gap in the closing tune before %r" % note)

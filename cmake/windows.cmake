@@ -1,0 +1,20 @@
+# The parts of a Windows build beside the program and its platform (included
+# from the top CMakeLists.txt when TALVEK_PLATFORM is win32): the data files
+# beside the programs, talvek-report.exe, the tests run under Wine, and the
+# setup file and the zip. The packages and the tests of the programs are set
+# up when the top folder is done (cmake_language(DEFER)), so that they find
+# every program the build defines, wherever it is defined.
+
+# The data files beside the programs in the build tree, as on Linux: the
+# font (rasterised on the build machine), the manual and the default settings.
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
+configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.DOC ${PROJECT_BINARY_DIR}/TALVEK.DOC @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.CFG ${PROJECT_BINARY_DIR}/TALVEK.CFG COPYONLY)
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/src/report ${PROJECT_BINARY_DIR}/src/report)
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/windows ${PROJECT_BINARY_DIR}/packaging/windows)
+if(TALVEK_TESTS)
+  enable_testing()
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
+endif()
