@@ -26,7 +26,7 @@
 
 #include "graphics/drill_screen.h"
 #include "platform/graph.h"
-#include "platform/sdl/scaling.h"
+#include "platform/shared/scaling.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "graphics/text_renderer.h"
 #include "platform/files.h"
 #include "platform/graph.h"
-#include "platform/sdl/scaling.h"
 #include "platform/shared/indexed_screen.h"
+#include "platform/shared/scaling.h"
 #include "results/answers_log.h"
 
 namespace {

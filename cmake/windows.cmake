@@ -1,7 +1,7 @@
 # The parts of a Windows build beside the program and its platform (included
 # from the top CMakeLists.txt when TALVEK_PLATFORM is win32): the data files
-# beside the programs, talvek-report.exe and talvek-launch.exe, the tests run
-# under Wine, and the setup file and the zip. The packages and the tests of the programs are set
+# beside the programs, talvek-report.exe, the tests run under Wine, and the
+# setup file and the zip. The packages and the tests of the programs are set
 # up when the top folder is done (cmake_language(DEFER)), so that they find
 # every program the build defines, wherever it is defined.
 
@@ -12,11 +12,9 @@ configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.DOC ${PROJECT_BINARY_DIR}/TALVE
 configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.CFG ${PROJECT_BINARY_DIR}/TALVEK.CFG COPYONLY)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/report ${PROJECT_BINARY_DIR}/src/report)
-# talvek-launch.exe, once the Windows platform it runs on is there: a
-# child's folder in %APPDATA%\TALVEK, made and seeded on first use.
-if(EXISTS ${PROJECT_SOURCE_DIR}/src/platform/win32/CMakeLists.txt)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/src/launch ${PROJECT_BINARY_DIR}/src/launch)
-endif()
+# The launcher: its library (the Windows suite joins it), and talvek-launch.exe
+# once the Windows platform is there (src/launch/CMakeLists.txt).
+add_subdirectory(${PROJECT_SOURCE_DIR}/src/launch ${PROJECT_BINARY_DIR}/src/launch)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/windows ${PROJECT_BINARY_DIR}/packaging/windows)
 if(TALVEK_TESTS)
@@ -24,12 +22,12 @@ if(TALVEK_TESTS)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
 endif()
 
-# Each program's version resource (cmake/windows_version.rc.in): its
-# description and the build's version, which Windows shows in its Properties.
+# The version resource of talvek-report.exe and talvek-launch.exe
+# (cmake/windows_version.rc.in; talvek.exe has its own with its icon): the
+# description and the build's version, which Windows shows in Properties.
 enable_language(RC)
 function(talvek_windows_versions)
-  foreach(entry "talvek|TALVEK, arithmetic flash cards against the clock" "talvek-report|TALVEK's progress report"
-                "talvek-launch|TALVEK for each child in a folder of their own")
+  foreach(entry "talvek-report|TALVEK's progress report" "talvek-launch|TALVEK for each child in a folder of their own")
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 TALVEK_RC_NAME)
     list(GET fields 1 TALVEK_RC_DESCRIPTION)

@@ -19,15 +19,18 @@
 #                     results log's and the answers' lines (report/log_line.h,
 #                     report/answer_line.h) with the day numbers their lines
 #                     carry (report/calendar_date.h); the launcher
-#                     is a program of its own, linked with the real platform
+#                     is a program of its own, linked with the real platform;
+#                     its calls to the system (launch/launch_system.h) are in
+#                     launch/posix/ and launch/win32/, which nothing else of
+#                     it includes and which do not include each other
 #
 # and no platform file includes the program's. An operating system's header
 # (any <...> include named with .h or a folder: unistd.h, sys/stat.h,
 # termios.h, windows.h, ...) stands only in the folders made for the system
-# beneath: posix/, term/, linux/ and win32/; sdl/ includes SDL's own header
-# alone, and the program, the interfaces, shared/ and real/ include none.
-# talvek-report and the launcher (report/, launch/) still call POSIX
-# themselves, for now. Prints each include that breaks a rule and exits 1 when
+# beneath: posix/, term/, linux/ and win32/, and the launcher's launch/posix/
+# and launch/win32/; sdl/ includes SDL's own header alone, and the program,
+# the interfaces, shared/ and real/ include none. talvek-report (report/)
+# still calls POSIX itself, for now. Prints each include that breaks a rule and exits 1 when
 # there is one. CTest runs it (platform_layers).
 set -euo pipefail
 
@@ -77,6 +80,13 @@ while IFS= read -r file; do
   while IFS= read -r included; do
     to=$(layer_of "$included")
     [[ ($from == report || $from == launch) && " ${header_only_units[*]} " == *" $included "* ]] && continue
+    # The launcher's system folders: each its own, included by nothing else.
+    for system in launch/posix launch/win32; do
+      if [[ $included == "$system"/* && $file != "$system"/* ]]; then
+        echo "src/$file includes \"$included\": only $system/ itself includes its files"
+        broken=1
+      fi
+    done
     if ! allowed "$from" "$to" "$included"; then
       echo "src/$file ($from) includes \"$included\" ($to)"
       broken=1
@@ -85,9 +95,9 @@ while IFS= read -r file; do
 done < <(find main.cpp "${program_folders[@]}" platform report launch -name '*.cpp' -o -name '*.h' | sort)
 
 # The folders whose files may include an operating system's header.
-system_folders=(platform/posix platform/term platform/linux platform/win32)
+system_folders=(platform/posix platform/term platform/linux platform/win32 launch/posix launch/win32)
 # The other programs, which call POSIX themselves until they are ported.
-system_calling_programs=(report launch)
+system_calling_programs=(report)
 
 system_header_allowed() { # FILE HEADER
   local file=$1 header=$2 folder

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/sdl/device_closing.h"
+#include "platform/shared/device_closing.h"
 
 using namespace device_closing;
 

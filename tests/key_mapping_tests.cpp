@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/sdl/key_mapping.h"
+#include "platform/shared/key_mapping.h"
 
 using namespace key_mapping;
 

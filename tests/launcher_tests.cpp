@@ -68,15 +68,6 @@ TEST(UserFolders, FromXdgThenHome) {
   EXPECT_EQ(UserFolder(nullptr, "home", ".cache"), std::nullopt);
 }
 
-TEST(UserFolders, TheChildrenInTheDataFoldersTalvek) {
-  const std::optional<UserFolders> folders = XdgUserFolders(nullptr, "/x/cache", "/home/a");
-  ASSERT_TRUE(folders);
-  EXPECT_EQ(folders->children, "/home/a/.local/share/talvek");
-  EXPECT_EQ(folders->applications, "/home/a/.local/share/applications");
-  EXPECT_EQ(folders->cache, "/x/cache");
-  EXPECT_EQ(XdgUserFolders(nullptr, "/x/cache", nullptr), std::nullopt);  // no place for the children
-}
-
 TEST(LaunchRequest, NameParametersAndOptions) {
   using What = LaunchRequest::What;
   const auto parse = [](std::vector<std::string> words) { return ParseLaunchArguments(words); };

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl/scaling.h"
+#include "platform/shared/scaling.h"
 
 using namespace scaling;
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/sdl/tone_placement.h"
+#include "platform/shared/tone_placement.h"
 
 using namespace tone_placement;
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "platform/sdl/window_icon.h"
+#include "platform/shared/window_icon.h"
 
 using namespace window_icon;
 

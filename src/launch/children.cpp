@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "launch/child_name.h"
+#include "launch/utf8_path.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ std::string Folded(std::string text) {
 std::vector<std::string> ChildFoldersIn(const std::string& folder) {
   std::vector<std::string> children;
   std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+  for (std::filesystem::directory_iterator entry(Utf8Path(folder), error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = Utf8Text(entry->path().filename());
     std::error_code kindError;
     if (IsChildName(name) && std::filesystem::is_directory(entry->path(), kindError)) children.push_back(name);
   }

@@ -1,37 +1,72 @@
 #pragma once
-// What talvek-launch asks of the system it runs on, apart from the platform's
-// console and files: running a program in a folder and waiting for it, the
-// wait for Enter at the end, where the launcher's own program file is, what
-// a program file is called and whether one may be run, the user's folders,
-// and the browser. launch/posix/ and launch/win32/ implement it.
+// What the launcher asks of the system it runs on, beyond the platform's
+// console and files: where the program is, the user's folders, a program
+// run and waited for, a page opened in the browser, and a child's own menu
+// entry. launch/posix/ and launch/win32/ implement it; everything else of
+// the launcher is the same on every system.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "launch/user_folders.h"
-
-// Runs program with arguments in folder (where the launcher is, when folder
-// is empty) and returns its exit code; on POSIX 128 plus the signal's number
-// when a signal ended it. Ctrl+C goes to the program; the launcher only
-// waits, so it still keeps the window open afterwards.
-int RunProgramIn(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
-
-// Reads standard input until Enter or its end.
-void WaitForEnter();
 
 // The folder of the running executable with its trailing separator, empty
 // when the system does not tell.
 std::string ExecutableFolder();
 
-// The file name of the program called name ("talvek.exe" on Windows).
-std::string ProgramFileName(const std::string& name);
+// Whether path is a regular file that may be run as a program.
+bool IsRunnableFile(const std::string& path);
 
-// A regular file that this user may run.
-bool IsExecutableFile(const std::string& path);
+// A program's file name as the system has it: "talvek" on Linux,
+// "talvek.exe" on Windows.
+std::string ProgramFileName(std::string_view program);
 
-// The user's folders, from the environment; nullopt when there is no place
-// for the children's folders.
-std::optional<UserFolders> UserFoldersOfEnvironment();
+// The folders where the launcher looks for a program that is not beside
+// it, in PATH's form (absolute folders separated by ":"); empty for none.
+std::string ProgramSearchPath();
 
-// Opens the page in the user's browser; false when none could be opened.
+// The user's folders that the launcher writes into.
+struct LauncherFolders {
+  std::string children;      // one folder for each child
+  std::string applications;  // where a child's menu entry is made; empty: none
+  std::string pages;         // the progress pages; empty: none
+};
+// nullopt when the system names no folder for the user's data (on Linux:
+// HOME and XDG_DATA_HOME unset, empty or relative).
+std::optional<LauncherFolders> LauncherFoldersOfUser();
+
+// The line that tells why there is no folder of that kind.
+enum class UserFolderKind { Children, Pages };
+std::string NoUserFolderText(UserFolderKind kind);
+
+// Whether the system takes name as a folder's name, beyond what every
+// system refuses (IsChildName): Windows refuses \ : * ? " < > |, a trailing
+// dot or space, and the names of its devices (CON, NUL, COM1, ...).
+bool SystemTakesFolderName(std::string_view name);
+
+// Whether two names that differ only in the case of their letters name one
+// folder (Windows), so that no second child can be made beside the first.
+bool FolderNamesIgnoreCase();
+
+// The size of the regular file at path, 0 when there is none.
+std::uint64_t RegularFileSize(const std::string& path);
+
+// Runs the program with the arguments in folder (or where the launcher is,
+// when folder is empty), sharing the console, and waits for its end: its
+// exit code, 128 plus the signal's number when a signal ended it (Linux),
+// 127 when it could not be started, 2 when folder could not be entered.
+// Ctrl+C goes to the program; the launcher only waits, and stays.
+int RunAndWait(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
+
+// Opens the page (a file's path) in the user's browser; false when none
+// could be asked to.
 bool OpenInBrowser(const std::string& page);
+
+enum class MenuEntryMade { Made, AlreadyThere, Failed };
+// The child's own menu entry "TALVEK for NAME", whose commands run the
+// launcher at launcherPath for that child; where tells its file's path.
+MenuEntryMade MakeMenuEntry(const LauncherFolders& folders, const std::string& childName,
+                            const std::string& launcherPath, std::string& where);
+
+// Waits for Enter on standard input, or for its end.
+void WaitForEnter();

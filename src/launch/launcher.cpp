@@ -1,8 +1,6 @@
 #include "launch/launcher.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -16,7 +14,7 @@
 #include "launch/launch_system.h"
 #include "launch/menu_entry.h"
 #include "launch/program_lookup.h"
-#include "launch/user_folders.h"
+#include "launch/utf8_path.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -44,14 +42,27 @@ constexpr int MinutesByteOfSettings = 8;  // TALVEK.CFG: count (2), four kinds, 
   ExitProgram(code);
 }
 
+// A file's path in folder, with the system's separator.
+std::string InFolder(const std::string& folder, std::string_view name) {
+  return folder + static_cast<char>(std::filesystem::path::preferred_separator) + std::string(name);
+}
+
+std::string Quoted(std::string_view name) { return "\"" + ShownName(name) + "\""; }
+
+bool TakesChildName(std::string_view name) { return IsChildName(name) && SystemTakesFolderName(name); }
+
+// Why a name is refused; where the system refuses more names, those too.
+std::string RefusedName(std::string_view name) {
+  return Quoted(name) + " cannot name a child's folder (no \"/\", no leading \".\", no control characters" +
+         (SystemTakesFolderName("\\") ? ")." : ", none of \\ : * ? \" < > |, no device name such as CON).");
+}
+
 [[noreturn]] void Refuse(const std::string& line, int code = ExitRefused) {
   FlushConsole();
   std::fprintf(stderr, "talvek-launch: %s\n", line.c_str());
   std::fflush(stderr);
   Finish(code);
 }
-
-std::string Quoted(std::string_view name) { return "\"" + ShownName(name) + "\""; }
 
 std::string TrimmedLine() {
   std::string line = ReadLine();
@@ -85,11 +96,14 @@ struct Child {
 
 // A name that differs from existing children in case alone is asked about:
 // one of them, or a new child after all.
+// Where the system takes such names for one folder (Windows), the child
+// is the one already there.
 Child ResolveName(const std::string& name, const std::vector<std::string>& children) {
   for (const std::string& child : children)
     if (child == name) return {name, false};
   const std::vector<std::string> misses = NearMisses(name, children);
   if (misses.empty()) return {name, true};
+  if (FolderNamesIgnoreCase()) return {misses.front(), false};
   WriteLine();
   WriteLine(Quoted(name) + " differs only in case from " + (misses.size() == 1 ? "a child" : "children") +
             " already here.");
@@ -106,8 +120,8 @@ Child AskNewChild(const std::vector<std::string>& children) {
     Write("The child's name (Enter alone: default): ");
     std::string name = TrimmedLine();
     if (name.empty()) name = "default";
-    if (IsChildName(name)) return ResolveName(name, children);
-    WriteLine(Quoted(name) + " cannot name a child's folder (no \"/\", no leading \".\", no control characters).");
+    if (TakesChildName(name)) return ResolveName(name, children);
+    WriteLine(RefusedName(name));
   }
 }
 
@@ -115,10 +129,8 @@ Child ChooseChild(const LaunchRequest& request, const std::string& childrenFolde
   const std::vector<std::string> children = ChildFoldersIn(childrenFolder);
   const bool mayMake = request.what != LaunchRequest::What::Progress;
   if (request.name) {
-    if (!IsChildName(*request.name))
-      Refuse(Quoted(*request.name) +
-             " cannot name a child's folder (no \"/\", no leading \".\", no control characters)."
-             " Usage: talvek-launch [NAME [PARAMETER...]], e.g. talvek-launch anna /C");
+    if (!TakesChildName(*request.name))
+      Refuse(RefusedName(*request.name) + " Usage: talvek-launch [NAME [PARAMETER...]], e.g. talvek-launch anna /C");
     Child child = ResolveName(*request.name, children);
     if (child.isNew && !mayMake) Refuse("there is no child called " + Quoted(*request.name) + " yet");
     return child;
@@ -142,8 +154,9 @@ std::string SystemError(const std::error_code& error) { return error.message(); 
 // The installed default settings: share/talvek beside the program's folder,
 // or the program's own folder (a build tree); empty when neither has them.
 std::string DefaultSettings(const std::string& programFolder) {
-  for (const char* place : {"../share/talvek/TALVEK.CFG", "TALVEK.CFG"}) {
-    const std::string path = programFolder + place;
+  if (programFolder.empty()) return {};
+  for (std::filesystem::path place : {"../share/talvek/TALVEK.CFG", "TALVEK.CFG"}) {
+    const std::string path = programFolder + place.make_preferred().string();
     if (FileExists(path)) return ReadFileStart(path, 4096);
   }
   return {};
@@ -152,48 +165,44 @@ std::string DefaultSettings(const std::string& programFolder) {
 // A new child's folder with the default settings and ANSWERS.TXT, and the
 // child's own menu entry (none for "default", whom the installed entry
 // serves).
-void MakeChild(const UserFolders& folders, const std::string& name, const std::string& folder) {
+void MakeChild(const LauncherFolders& folders, const std::string& name, const std::string& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folders.children, error);
-  if (!error) std::filesystem::create_directory(folder, error);
+  std::filesystem::create_directories(Utf8Path(folders.children), error);
+  if (!error) std::filesystem::create_directory(Utf8Path(folder), error);
   if (error) Refuse("cannot make " + ShownName(folder) + ": " + SystemError(error));
   const std::string programFolder = ExecutableFolder();
   const std::string settings = DefaultSettings(programFolder);
-  if (!settings.empty() && !CreateFileWhole(folder + "/TALVEK.CFG", settings))
-    Refuse("cannot write " + ShownName(folder) + "/TALVEK.CFG");
-  if (!CreateFileWhole(folder + "/ANSWERS.TXT", AnswersHeader))
-    Refuse("cannot write " + ShownName(folder) + "/ANSWERS.TXT");
+  if (!settings.empty() && !CreateFileWhole(InFolder(folder, "TALVEK.CFG"), settings))
+    Refuse("cannot write " + ShownName(InFolder(folder, "TALVEK.CFG")));
+  if (!CreateFileWhole(InFolder(folder, "ANSWERS.TXT"), AnswersHeader))
+    Refuse("cannot write " + ShownName(InFolder(folder, "ANSWERS.TXT")));
   if (name == "default" || folders.applications.empty()) return;
-  const std::string entry = folders.applications + "/" + MenuEntryFileName(name);
-  std::filesystem::create_directories(folders.applications, error);
   const std::string launcher = programFolder + ProgramFileName("talvek-launch");
-  if (FileExists(entry)) return;
-  if (!error && CreateFileWhole(entry, MenuEntryText(name, launcher)))
-    WriteLine("The menu now has an entry of " + ShownName(name) + "'s own: \"TALVEK for " + ShownName(name) + "\".");
-  else
-    WriteLine("(The menu entry " + ShownName(entry) + " could not be made.)");
+  std::string entry;
+  switch (MakeMenuEntry(folders, name, launcher, entry)) {
+    case MenuEntryMade::Made:
+      WriteLine("The menu now has an entry of " + ShownName(name) + "'s own: \"TALVEK for " + ShownName(name) + "\".");
+      break;
+    case MenuEntryMade::AlreadyThere:
+      break;
+    case MenuEntryMade::Failed:
+      WriteLine("(The menu entry " + ShownName(entry) + " could not be made.)");
+      break;
+  }
 }
 
 std::string FindOrRefuse(const char* program) {
-  const char* path = std::getenv("PATH");
-  const std::string found = FindProgram(ProgramFileName(program), ExecutableFolder(), path ? path : "");
+  const std::string found = FindProgram(ProgramFileName(program), ExecutableFolder(), ProgramSearchPath());
   if (found.empty())
-    Refuse(std::string("cannot find the program ") + program + " beside talvek-launch or on PATH", ExitNoProgram);
+    Refuse("cannot find the program " + ProgramFileName(program) + " beside " + ProgramFileName("talvek-launch") +
+               (ProgramSearchPath().empty() ? "" : " or on PATH"),
+           ExitNoProgram);
   return found;
 }
 
-// Runs the program in folder (or where the launcher is, when folder is
-// empty), after what the launcher wrote has reached the console.
 int Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
   FlushConsole();
-  return RunProgramIn(program, arguments, folder);
-}
-
-std::uint64_t SizeOf(const std::string& path) {
-  std::error_code unseen;
-  const std::uintmax_t size =
-      std::filesystem::is_regular_file(path, unseen) ? std::filesystem::file_size(path, unseen) : 0;
-  return unseen ? 0 : size;
+  return RunAndWait(program, arguments, folder);
 }
 
 // Opens a text file at byte from: the size it had before the drill, after
@@ -221,10 +230,10 @@ std::set<int32_t> DaysPractised(const std::string& log) {
 // How the drill that just ended went, when it wrote a summary line.
 void TellHowItWent(const std::string& folder, const std::string& name, std::uint64_t logSizeBefore,
                    std::uint64_t answersSizeBefore) {
-  const std::string log = folder + "/RESULTS.TXT";
+  const std::string log = InFolder(folder, "RESULTS.TXT");
   TextReader reader;
   std::optional<LogLine> summary;
-  if (SizeOf(log) <= logSizeBefore || !OpenTextAt(reader, log, logSizeBefore)) return;
+  if (RegularFileSize(log) <= logSizeBefore || !OpenTextAt(reader, log, logSizeBefore)) return;
   while (!TextAtEnd(reader)) {
     const LogLine parsed = ParseLogLine(NextTextLine(reader));
     if (parsed.kind == LogLineKind::Summary) summary = parsed;
@@ -233,8 +242,8 @@ void TellHowItWent(const std::string& folder, const std::string& name, std::uint
   if (!summary) return;
 
   std::vector<AnswerLine> answers;
-  const std::string answersPath = folder + "/ANSWERS.TXT";
-  if (SizeOf(answersPath) > answersSizeBefore && OpenTextAt(reader, answersPath, answersSizeBefore)) {
+  const std::string answersPath = InFolder(folder, "ANSWERS.TXT");
+  if (RegularFileSize(answersPath) > answersSizeBefore && OpenTextAt(reader, answersPath, answersSizeBefore)) {
     while (!TextAtEnd(reader)) {
       std::string_view text = NextTextLine(reader);
       if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -243,7 +252,7 @@ void TellHowItWent(const std::string& folder, const std::string& name, std::uint
     }
     CloseText(reader);
   }
-  const std::string settings = ReadFileStart(folder + "/TALVEK.CFG", 16);
+  const std::string settings = ReadFileStart(InFolder(folder, "TALVEK.CFG"), 16);
   const int minutes =
       settings.size() > MinutesByteOfSettings ? static_cast<unsigned char>(settings[MinutesByteOfSettings]) : 0;
   const DrillOutcome outcome = OutcomeOfDrill(*summary, answers, minutes, DaysPractised(log));
@@ -255,15 +264,13 @@ void TellHowItWent(const std::string& folder, const std::string& name, std::uint
   for (std::size_t i = 1; i < lines.size(); ++i) WriteLine(lines[i]);
 }
 
-[[noreturn]] void ShowProgress(const UserFolders& folders, const Child& child, const std::string& folder) {
+[[noreturn]] void ShowProgress(const LauncherFolders& folders, const Child& child, const std::string& folder) {
   const std::string report = FindOrRefuse("talvek-report");
-  if (folders.cache.empty())
-    Refuse("HOME is not set or is empty, and so is XDG_CACHE_HOME: there is no folder to keep the progress page in");
-  const std::string pages = folders.cache + "/talvek";
+  if (folders.pages.empty()) Refuse(NoUserFolderText(UserFolderKind::Pages));
   std::error_code error;
-  std::filesystem::create_directories(pages, error);
-  if (error) Refuse("cannot make " + ShownName(pages) + ": " + SystemError(error));
-  const std::string page = pages + "/" + child.name + ".html";
+  std::filesystem::create_directories(Utf8Path(folders.pages), error);
+  if (error) Refuse("cannot make " + ShownName(folders.pages) + ": " + SystemError(error));
+  const std::string page = InFolder(folders.pages, child.name + ".html");
   const int made = Run(report, {"--html", page, folder}, "");
   if (made != 0) Refuse("talvek-report could not make " + ShownName(child.name) + "'s page", made);
   FlushConsole();
@@ -294,12 +301,11 @@ void RunLauncher(const std::vector<std::string>& arguments) {
     default:
       break;
   }
-  const std::optional<UserFolders> folders = UserFoldersOfEnvironment();
-  if (!folders)
-    Refuse("HOME is not set or is empty, and so is XDG_DATA_HOME: there is no folder to keep the children's files in");
+  const std::optional<LauncherFolders> folders = LauncherFoldersOfUser();
+  if (!folders) Refuse(NoUserFolderText(UserFolderKind::Children));
 
   const Child child = ChooseChild(request, folders->children);
-  const std::string folder = folders->children + "/" + child.name;
+  const std::string folder = InFolder(folders->children, child.name);
   if (request.what == LaunchRequest::What::Progress) ShowProgress(*folders, child, folder);
   if (child.isNew) MakeChild(*folders, child.name, folder);
   const std::string talvek = FindOrRefuse("talvek");
@@ -307,9 +313,9 @@ void RunLauncher(const std::vector<std::string>& arguments) {
   // A child's first start opens the settings, so that a parent chooses
   // before the first drill: the dialogue then ends or goes into the drill.
   std::vector<std::string> parameters = request.parameters;
-  if (parameters.empty() && !FileExists(folder + "/RESULTS.TXT")) parameters.push_back("/C");
-  const std::uint64_t logSize = SizeOf(folder + "/RESULTS.TXT");
-  const std::uint64_t answersSize = SizeOf(folder + "/ANSWERS.TXT");
+  if (parameters.empty() && !FileExists(InFolder(folder, "RESULTS.TXT"))) parameters.push_back("/C");
+  const std::uint64_t logSize = RegularFileSize(InFolder(folder, "RESULTS.TXT"));
+  const std::uint64_t answersSize = RegularFileSize(InFolder(folder, "ANSWERS.TXT"));
   const int code = Run(talvek, parameters, folder);
   if (code == 0) TellHowItWent(folder, child.name, logSize, answersSize);
   Finish(code);

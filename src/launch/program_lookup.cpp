@@ -7,7 +7,7 @@ std::string FindProgram(std::string_view name, const std::string& programFolder,
     std::string beside = programFolder;
     if (beside.back() != '/' && beside.back() != '\\') beside += '/';
     beside += name;
-    if (IsExecutableFile(beside)) return beside;
+    if (IsRunnableFile(beside)) return beside;
   }
   while (!path.empty()) {
     const std::size_t colon = path.find(':');
@@ -16,7 +16,7 @@ std::string FindProgram(std::string_view name, const std::string& programFolder,
     if (folder.empty() || folder.front() != '/') continue;
     if (folder.back() != '/') folder += '/';
     const std::string candidate = folder + std::string(name);
-    if (IsExecutableFile(candidate)) return candidate;
+    if (IsRunnableFile(candidate)) return candidate;
   }
   return {};
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The path of an executable regular file called name: in programFolder when
-// it is not empty and holds one, else in the first absolute folder of path
+// The path of a runnable regular file called name: in programFolder when it
+// is not empty and holds one, else in the first absolute folder of path
 // (PATH's value, folders separated by ":") that does; empty when none does.
 std::string FindProgram(std::string_view name, const std::string& programFolder, std::string_view path);

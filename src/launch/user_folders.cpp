@@ -8,10 +8,3 @@ std::optional<std::string> UserFolder(const char* xdgValue, const char* home, co
   if (folder != "/") folder += '/';
   return folder + underHome;
 }
-
-std::optional<UserFolders> XdgUserFolders(const char* xdgDataHome, const char* xdgCacheHome, const char* home) {
-  const auto data = UserFolder(xdgDataHome, home, ".local/share");
-  const auto cache = UserFolder(xdgCacheHome, home, ".cache");
-  if (!data) return std::nullopt;
-  return UserFolders{*data, *data + "/talvek", *data + "/applications", cache.value_or(std::string())};
-}

@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/device_closing.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_start.h"
-#include "platform/sdl/tone_placement.h"
+#include "platform/shared/device_closing.h"
+#include "platform/shared/tone_placement.h"
 #include "platform/sound.h"
 
 namespace {

@@ -16,13 +16,13 @@
 
 #include "platform/exit.h"
 #include "platform/linux/linux_system.h"
-#include "platform/sdl/key_mapping.h"
-#include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/speaker.h"
-#include "platform/sdl/window_icon.h"
 #include "platform/shared/indexed_screen.h"
+#include "platform/shared/key_mapping.h"
+#include "platform/shared/scaling.h"
+#include "platform/shared/window_icon.h"
 #include "platform/window_title.h"
 
 // The key table speaks SDL's numbers.

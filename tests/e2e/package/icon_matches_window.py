@@ -1,6 +1,6 @@
 """The launcher's icon, as the build renders it from packaging/talvek.svg
 at 64 x 64, is pixel for pixel the drill window's own icon, whose design
-src/platform/sdl/window_icon.h holds: the same rectangles, the same colours.
+src/platform/shared/window_icon.h holds: the same rectangles, the same colours.
 
 Usage: icon_matches_window.py RENDERED_64x64_PNG WINDOW_ICON_HEADER [unittest options]
 """

@@ -60,6 +60,7 @@ BOX_SHADOW = [_shadow[i:i + 4] for i in range(0, len(_shadow), 4)]
 QUESTION_AT = _constant("QuestionStart")
 ANSWER_ECHO_X = _constant("AnswerEchoX")
 ANSWER_Y = _constant("AnswerY")
+CLOCK_AT = _constant("ClockOrigin")  # the elapsed time's corner, MM:SS in the 8 x 8 font
 
 
 def eight_bit(six_bit_level):

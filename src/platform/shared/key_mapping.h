@@ -1,8 +1,9 @@
 #pragma once
 // How the keys pressed in the drill window become the PC's key codes, as a
-// PC's keyboard driver gave them for its country's layout. Kept free of SDL so
-// the tests can check the tables; window.cpp checks at compile time that the
-// numbers here are SDL's.
+// PC's keyboard driver gave them for its country's layout. Kept free of any
+// system's headers so the tests can check the tables. The numbers are SDL's
+// (sdl/window.cpp checks them at compile time); the window on Windows turns
+// its key messages into them (win32/virtual_keys.h).
 //
 // Two things come from SDL for each key. Its key press: the key's position
 // (SDL scancode, the USB usage number), its symbol in the layout (SDL keycode:

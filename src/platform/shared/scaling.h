@@ -9,8 +9,9 @@
 // Both steps are taken at once, from a table of samples for the columns and
 // one for the lines, made when the size changes: a row of the screen is
 // turned into one line of window pixels, and the lines of the picture are
-// copies of those lines or blends of two. Kept free of SDL so the tests can
-// check it; window.cpp hands in the surface's memory.
+// copies of those lines or blends of two. Kept free of any system's headers:
+// the drill windows on Linux and on Windows both hand in their pixels, and
+// the tests check it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

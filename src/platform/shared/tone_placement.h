@@ -2,8 +2,9 @@
 // Where a change of tone falls inside a block of samples. Each block stands
 // for the stretch of time since the block before it, and each change asked
 // for meanwhile starts at the sample its time falls on, so a tone lasts as
-// long as the pause that held it, whatever the block size. Kept free of SDL
-// so the tests can check it; speaker.cpp hands in the performance counter.
+// long as the pause that held it, whatever the block size. Kept free of any
+// system's headers: the speakers on Linux and on Windows both hand in their
+// clock's ticks, and the tests check it.
 #include <algorithm>
 #include <cstdint>
 

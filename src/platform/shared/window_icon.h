@@ -11,8 +11,9 @@
 //   the plus, upright    (26, 18)  8 x 24   blue    #007DFF  (colour 8)
 //   the plus, across     (18, 26) 24 x  8   blue    #007DFF
 //
-// Kept free of SDL so the tests can check it; window.cpp copies the pixels
-// into an SDL surface.
+// Kept free of any system's headers so the tests can check it; the window on
+// Linux copies the pixels into an SDL surface, and the one on Windows draws
+// them where the program has no icon among its resources.
 #include <cstdint>
 
 namespace window_icon {

@@ -4,8 +4,8 @@
 // silent for a while, and opens it again at the next tone. The wait is long
 // enough that the closing tune's notes and quick answers share one opening.
 // The close waits until the silence has been played out, so no tone loses its
-// tail. Kept free of SDL so the tests can check it; speaker.cpp hands in the
-// performance counter.
+// tail. Kept free of any system's headers: the speakers on Linux and on
+// Windows both hand in their clock's ticks, and the tests check it.
 #include <cstdint>
 
 namespace device_closing {

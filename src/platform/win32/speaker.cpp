@@ -1,0 +1,312 @@
+// The speaker on Windows: a square wave through the wave-out device, opened
+// at a tone or when one may come soon (ReadySpeaker), and closed again from
+// the main thread's waits after a second of silence (device_closing.h). A
+// thread of its own makes a block of samples every 10 ms while the device is
+// open, by the clock rather than by the device's reports, so a device that
+// takes blocks faster or slower than it plays them still gets the tones at
+// their length; the first blocks are made at once, as the device opens. Each change of tone is stamped with the time it
+// was asked for and placed at that point inside the next block, as the speaker elsewhere does (tone_placement.h); the
+// wave's phase runs on across changes, so notes follow each other with no gap or click.
+#include "platform/win32/speaker.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/shared/device_closing.h"
+#include "platform/shared/tone_placement.h"
+#include "platform/sound.h"
+
+namespace {
+
+constexpr int SampleRate_hz = 48000;
+// 10 ms a block: a tone is heard a block or two after it is asked for.
+constexpr int BlockSamples = 480;
+// Blocks in the device at most, and made at once as it opens, so that a
+// late wake of the thread never leaves the device without samples.
+constexpr int QueuedBlocks = 4;
+constexpr int BlocksMadeAhead = 2;
+constexpr int16_t Amplitude = 6000;     // a moderate square wave, about a fifth of full scale
+constexpr int MaxChangesPerBlock = 64;  // far more than a block ever holds
+
+struct ToneChange {
+  uint64_t at_ticks;  // performance counter
+  int tone_hz;        // 0: silence
+};
+
+struct Speaker {
+  HWAVEOUT device = nullptr;
+  bool everOpened = false;   // a device that failed only later is tried again at the next tone
+  bool unavailable = false;  // no sound device: tones are silent, and no new attempt is made
+  int requested_hz = 0;      // the tone last asked for
+  uint64_t lastChange_ticks = 0;
+  uint64_t readied_ticks = 0;  // the last ReadySpeaker: the silence is counted from it too
+
+  SRWLOCK lock = SRWLOCK_INIT;  // guards changes
+  std::vector<ToneChange> changes;
+  std::atomic<uint64_t> heardUpTo_ticks{0};  // the time the last block was made for
+
+  HANDLE thread = nullptr;
+  HANDLE blockDone = nullptr;  // the device's signal: a block was played (or the device opened)
+  HANDLE stop = nullptr;       // the thread's end
+  WAVEHDR headers[QueuedBlocks] = {};
+  int16_t samples[QueuedBlocks][BlockSamples] = {};
+
+  // The sound thread's own.
+  tone_placement::Placing placing;  // its playing_hz: the tone being made
+  double phase = 0;                 // 0 to 1 within one period
+  uint64_t lastBlock_ticks = 0;     // the time the last block was made for
+};
+
+Speaker speaker;
+
+uint64_t Frequency() {
+  static const uint64_t frequency = [] {
+    LARGE_INTEGER value;
+    QueryPerformanceFrequency(&value);
+    return static_cast<uint64_t>(value.QuadPart);
+  }();
+  return frequency;
+}
+
+uint64_t Now() {
+  LARGE_INTEGER value;
+  QueryPerformanceCounter(&value);
+  return static_cast<uint64_t>(value.QuadPart);
+}
+
+uint64_t BlockTicks() { return Frequency() * BlockSamples / SampleRate_hz; }
+
+void FillWave(int16_t* samples, int count) {
+  const int playing_hz = speaker.placing.playing_hz;
+  if (playing_hz <= 0) {
+    std::fill(samples, samples + count, int16_t{0});
+    return;
+  }
+  const double step = static_cast<double>(playing_hz) / SampleRate_hz;
+  for (int i = 0; i < count; ++i) {
+    samples[i] = speaker.phase < 0.5 ? Amplitude : static_cast<int16_t>(-Amplitude);
+    speaker.phase += step;
+    if (speaker.phase >= 1) speaker.phase -= static_cast<int>(speaker.phase);
+  }
+}
+
+// Makes one block, the one due at due_ticks: it stands for the block's time
+// before that moment, and each change asked for meanwhile starts at its own
+// place in it. The blocks' times follow on one from the next, a block each,
+// however late the thread wakes to make them, so the samples keep the
+// clock's time exactly.
+void MakeBlock(int16_t* samples, uint64_t due_ticks) {
+  ToneChange changes[MaxChangesPerBlock];
+  int changeCount = 0;
+  AcquireSRWLockExclusive(&speaker.lock);
+  // A change asked for after the block's time (the thread woke late) is the
+  // next block's.
+  while (changeCount < static_cast<int>(speaker.changes.size()) && changeCount < MaxChangesPerBlock &&
+         speaker.changes[static_cast<std::size_t>(changeCount)].at_ticks <= due_ticks)
+    ++changeCount;
+  std::copy_n(speaker.changes.begin(), changeCount, changes);
+  speaker.changes.erase(speaker.changes.begin(), speaker.changes.begin() + changeCount);
+  ReleaseSRWLockExclusive(&speaker.lock);
+
+  const tone_placement::BlockTime block = tone_placement::TimeOfBlock(speaker.lastBlock_ticks, due_ticks, BlockTicks());
+  speaker.lastBlock_ticks = due_ticks;
+  int made = 0;
+  for (int i = 0; i < changeCount; ++i) {
+    const int at = tone_placement::PlaceChange(speaker.placing, changes[i].at_ticks, changes[i].tone_hz, i, block,
+                                               BlockSamples, made);
+    FillWave(samples + made, at - made);
+    made = at;
+    speaker.placing.playing_hz = changes[i].tone_hz;
+  }
+  FillWave(samples + made, BlockSamples - made);
+  tone_placement::EndBlock(speaker.placing, changeCount);
+  speaker.heardUpTo_ticks.store(due_ticks);
+}
+
+WAVEHDR* FreeHeader() {
+  for (WAVEHDR& header : speaker.headers)
+    if ((header.dwFlags & WHDR_INQUEUE) == 0) return &header;
+  return nullptr;
+}
+
+bool AllPlayed() {
+  return std::none_of(std::begin(speaker.headers), std::end(speaker.headers),
+                      [](const WAVEHDR& h) { return (h.dwFlags & WHDR_INQUEUE) != 0; });
+}
+
+// Makes each block when its time comes, into a block the device has done
+// with; the first ones at once.
+DWORD WINAPI MakeBlocks(void*) {
+  const uint64_t blockTicks = BlockTicks(), frequency = Frequency();
+  uint64_t due = Now() - (BlocksMadeAhead - 1) * blockTicks;
+  for (;;) {
+    const uint64_t now = Now();
+    if (now < due) {
+      const auto wait_ms = static_cast<DWORD>(((due - now) * 1000 + frequency - 1) / frequency);
+      if (WaitForSingleObject(speaker.stop, wait_ms) == WAIT_OBJECT_0) return 0;
+      continue;
+    }
+    WAVEHDR* header = FreeHeader();
+    if (!header) {  // the device is behind: its next report frees a block
+      const HANDLE either[] = {speaker.stop, speaker.blockDone};
+      if (WaitForMultipleObjects(2, either, FALSE, 100) == WAIT_OBJECT_0) return 0;
+      continue;
+    }
+    MakeBlock(reinterpret_cast<int16_t*>(header->lpData), due);
+    waveOutWrite(speaker.device, header, sizeof *header);
+    due += blockTicks;
+    if (due + 2 * blockTicks < now) due = now;  // after a stall, no burst of blocks (the time skips)
+  }
+}
+
+void ReleaseDevice() {
+  for (WAVEHDR& header : speaker.headers)
+    if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(speaker.device, &header, sizeof header);
+  waveOutClose(speaker.device);
+  speaker.device = nullptr;
+  timeEndPeriod(1);
+  CloseHandle(speaker.blockDone);
+  CloseHandle(speaker.stop);
+  speaker.blockDone = speaker.stop = nullptr;
+}
+
+// A machine without a sound device just gets silence. A device that opened
+// once and fails later is tried again at the next tone.
+bool OpenSpeaker() {
+  if (speaker.device) return true;
+  if (speaker.unavailable) return false;
+  // The sound thread is not running: what it keeps starts afresh.
+  speaker.lastBlock_ticks = 0;
+  speaker.placing = {};
+  speaker.heardUpTo_ticks.store(0);
+
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = 1;
+  format.nSamplesPerSec = SampleRate_hz;
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = 2;
+  format.nAvgBytesPerSec = SampleRate_hz * 2;
+  speaker.blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  speaker.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!speaker.blockDone || !speaker.stop ||
+      waveOutOpen(&speaker.device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(speaker.blockDone), 0,
+                  CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+    if (speaker.blockDone) CloseHandle(speaker.blockDone);
+    if (speaker.stop) CloseHandle(speaker.stop);
+    speaker.blockDone = speaker.stop = nullptr;
+    speaker.device = nullptr;
+    speaker.unavailable = !speaker.everOpened;
+    return false;
+  }
+  // The thread's waits of a few milliseconds keep to the millisecond only
+  // while the system's timer is asked for it: as long as the device is open.
+  timeBeginPeriod(1);
+  for (int i = 0; i < QueuedBlocks; ++i) {
+    WAVEHDR& header = speaker.headers[i];
+    header = {};
+    header.lpData = reinterpret_cast<LPSTR>(speaker.samples[i]);
+    header.dwBufferLength = sizeof speaker.samples[i];
+    waveOutPrepareHeader(speaker.device, &header, sizeof header);
+  }
+  speaker.thread = CreateThread(nullptr, 0, MakeBlocks, nullptr, 0, nullptr);
+  if (!speaker.thread) {
+    ReleaseDevice();
+    speaker.unavailable = !speaker.everOpened;
+    return false;
+  }
+  SetThreadPriority(speaker.thread, THREAD_PRIORITY_HIGHEST);
+  speaker.everOpened = true;
+  return true;
+}
+
+void StopMakingBlocks() {
+  if (!speaker.thread) return;
+  SetEvent(speaker.stop);
+  WaitForSingleObject(speaker.thread, INFINITE);
+  CloseHandle(speaker.thread);
+  speaker.thread = nullptr;
+}
+
+void CloseSoundDevice() {
+  StopMakingBlocks();
+  waveOutReset(speaker.device);  // the blocks still queued are given back
+  ReleaseDevice();
+  speaker.requested_hz = 0;
+  AcquireSRWLockExclusive(&speaker.lock);
+  speaker.changes.clear();
+  ReleaseSRWLockExclusive(&speaker.lock);
+}
+
+void ChangeTone(int tone_hz) {
+  const uint64_t now = Now();
+  AcquireSRWLockExclusive(&speaker.lock);
+  speaker.changes.push_back({now, tone_hz});
+  ReleaseSRWLockExclusive(&speaker.lock);
+  speaker.requested_hz = tone_hz;
+  speaker.lastChange_ticks = now;
+}
+
+// Only an open device in silence is judged for closing.
+bool SilentAndOpen() { return speaker.device && speaker.requested_hz == 0; }
+
+device_closing::Verdict JudgeClosing(uint64_t now_ticks) {
+  const uint64_t silentSince_ticks = std::max(speaker.lastChange_ticks, speaker.readied_ticks);
+  return device_closing::Judge({silentSince_ticks, speaker.heardUpTo_ticks.load(), Frequency()}, now_ticks);
+}
+
+}  // namespace
+
+void Sound(int tone_hz) {
+  if (tone_hz <= 0) {
+    NoSound();
+    return;
+  }
+  if (OpenSpeaker()) ChangeTone(tone_hz);
+}
+
+void NoSound() {
+  if (speaker.device && speaker.requested_hz != 0) ChangeTone(0);
+}
+
+// Opening the device takes a while (tens of milliseconds): opened ahead, it
+// plays the tone asked for next with its next block.
+void ReadySpeaker() {
+  if (OpenSpeaker()) speaker.readied_ticks = Now();
+}
+
+int SpeakerWantsServingIn_ms() {
+  if (!SilentAndOpen()) return -1;
+  const uint64_t now = Now();
+  const device_closing::Verdict verdict = JudgeClosing(now);
+  if (verdict.closeNow) return 0;
+  return static_cast<int>(((verdict.lookAgainAt_ticks - now) * 1000 + Frequency() - 1) / Frequency());
+}
+
+void ServeSpeaker() {
+  if (SilentAndOpen() && JudgeClosing(Now()).closeNow) CloseSoundDevice();
+}
+
+void CloseSpeaker() {
+  if (!speaker.device) return;
+  // A tone just switched off is let out first: the sound thread has still to
+  // place that change, and the device to play the blocks queued after it. A
+  // tone still sounding is cut off at once.
+  if (speaker.requested_hz == 0) {
+    const uint64_t giveUp = Now() + Frequency() / 5;
+    while (speaker.heardUpTo_ticks.load() < speaker.lastChange_ticks && Now() < giveUp) Sleep(2);
+    StopMakingBlocks();
+    const uint64_t playedBy = Now() + Frequency() / 10;  // the queued blocks' time, and some
+    while (!AllPlayed() && Now() < playedBy) Sleep(2);
+  }
+  CloseSoundDevice();
+}
