@@ -16,6 +16,7 @@
 #include "platform/exit.h"
 #include "platform/win32/console_state.h"
 #include "platform/win32/console_stops.h"
+#include "platform/win32/write_gate.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ HANDLE stepEnded = nullptr;    // set when a held step ends
 
 // Ends the program at once; the gate is held, so no step or write begins.
 [[noreturn]] void EndAtStop(int stop) {
+  // The files' own writes (write_gate.h) end first, and none begins after.
+  BarWritesForGood();
   RestoreConsole();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitInterruptBase + stop));
   ExitProcess(static_cast<UINT>(ExitInterruptBase + stop));
