@@ -1,11 +1,12 @@
 // The stops from outside. The console's handler runs in a thread of its own,
 // beside the program's: a gate between the two makes each stop either end
 // the program before a held step begins, or wait for it to end; a write to
-// the files under way it waits for in any case. Within a held step a stop is only noted, and a pause ends at once
-// while one waits; ReleaseStops then ends the program with its code. When the
-// console window is closed, the system ends the program soon after the
-// handler returns: the handler keeps it waiting for the held step's end, a
-// few seconds at most, since the system ends the program then anyway.
+// the files under way it waits for in any case. Within a held step a stop is
+// only noted, and a pause ends at once while one waits; ReleaseStops then
+// ends the program with its code. When the console window is closed, the
+// system ends the program soon after the handler returns: the handler keeps
+// it waiting for the held step's end, a few seconds at most, since the system
+// ends the program then anyway.
 #include "platform/win32/stops.h"
 
 #include <windows.h>
