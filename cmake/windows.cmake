@@ -12,6 +12,9 @@ configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.DOC ${PROJECT_BINARY_DIR}/TALVE
 configure_file(${PROJECT_SOURCE_DIR}/data/TALVEK.CFG ${PROJECT_BINARY_DIR}/TALVEK.CFG COPYONLY)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/report ${PROJECT_BINARY_DIR}/src/report)
+# The launcher: its library (the Windows suite joins it), and talvek-launch.exe
+# once the Windows platform is there (src/launch/CMakeLists.txt).
+add_subdirectory(${PROJECT_SOURCE_DIR}/src/launch ${PROJECT_BINARY_DIR}/src/launch)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/windows ${PROJECT_BINARY_DIR}/packaging/windows)
 if(TALVEK_TESTS)
