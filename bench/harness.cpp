@@ -1197,10 +1197,10 @@ bool WindowsOwnDll(std::string name) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (name.starts_with("api-ms-win-")) return true;
   static constexpr const char* own[] = {
-      "kernel32.dll", "kernelbase.dll", "ntdll.dll",    "user32.dll",  "gdi32.dll",    "winmm.dll",
-      "msvcrt.dll",   "ucrtbase.dll",   "advapi32.dll", "shell32.dll", "shlwapi.dll",  "ole32.dll",
-      "oleaut32.dll", "comctl32.dll",   "comdlg32.dll", "imm32.dll",   "version.dll",  "shcore.dll",
-      "dwmapi.dll",   "uxtheme.dll",    "ws2_32.dll",   "bcrypt.dll",  "crypt32.dll",  "userenv.dll"};
+      "kernel32.dll", "kernelbase.dll", "ntdll.dll",    "user32.dll",  "gdi32.dll",   "winmm.dll",
+      "msvcrt.dll",   "ucrtbase.dll",   "advapi32.dll", "shell32.dll", "shlwapi.dll", "ole32.dll",
+      "oleaut32.dll", "comctl32.dll",   "comdlg32.dll", "imm32.dll",   "version.dll", "shcore.dll",
+      "dwmapi.dll",   "uxtheme.dll",    "ws2_32.dll",   "bcrypt.dll",  "crypt32.dll", "userenv.dll"};
   return std::find(std::begin(own), std::end(own), name) != std::end(own);
 }
 
@@ -1216,8 +1216,8 @@ std::string Listed(const std::vector<std::string>& names) {
 // (the program's process and the server's), the peak memory, and what the
 // program's file weighs and needs.
 int MeasureUnderWine(const Options& options) {
-  const Program talvek{"talvek.exe", {options.wine, fs::absolute(options.talvek).string()},
-                       fs::absolute(options.config).string()};
+  const Program talvek{
+      "talvek.exe", {options.wine, fs::absolute(options.talvek).string()}, fs::absolute(options.config).string()};
   const Program floor{"Win32 floor", {options.wine, fs::absolute(options.floor).string()}, std::string()};
   Figures t, f;
   if (options.verbose) std::fprintf(stderr, "bench: under Wine, start-up, %d runs each\n", options.startRuns);
@@ -1250,8 +1250,8 @@ int MeasureUnderWine(const Options& options) {
   const std::string runs = std::to_string(options.startRuns);
   const std::string seconds = Format("%.0f s", options.cpuSeconds);
   const double tStart = Median(t.start_ms), fStart = Median(f.start_ms);
-  constexpr double WaitingGoal = 0.05;              // % of a core
-  constexpr std::uintmax_t SizeGoal = 2 << 20;      // bytes
+  constexpr double WaitingGoal = 0.05;          // % of a core
+  constexpr std::uintmax_t SizeGoal = 2 << 20;  // bytes
   const auto kB = [](std::uintmax_t bytes) { return Format("%.0f kB", static_cast<double>(bytes) / 1024); };
   bool ownDllsOnly = true;
   for (const std::string& dll : talvekFile.dlls) ownDllsOnly &= WindowsOwnDll(dll);
