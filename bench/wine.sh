@@ -47,8 +47,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/talvek-bench-wine-XXXXXX")
 xvfb_pid=""
 server_pid=""
 cleanup() {
+  # The prefix's processes end with its server. A background job of a
+  # script ignores SIGINT, which wineserver -k sends, so the server is also
+  # told by its own number.
   if [[ -n "$server_pid" ]]; then
     wineserver -k >/dev/null 2>&1 || true
+    kill "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
   fi
   if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
@@ -69,7 +73,8 @@ if [[ ! -s "$work/display" ]]; then
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
 # A prefix of this run's own, quiet, no crash dialog that would never close,
 # no menu entries written into the user's home. Its server is started first

@@ -22,6 +22,12 @@ if(TALVEK_TESTS)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
 endif()
 
+# The benchmark's floor for talvek.exe, measured under Wine by bench/wine.sh.
+option(TALVEK_BENCH "Build the benchmark of speed and footprint (run it with bench/run.sh)" ON)
+if(TALVEK_BENCH)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/bench ${PROJECT_BINARY_DIR}/bench)
+endif()
+
 # The version resource of talvek-report.exe and talvek-launch.exe
 # (cmake/windows_version.rc.in; talvek.exe has its own with its icon): the
 # description and the build's version, which Windows shows in Properties.

@@ -45,11 +45,13 @@ class ConsoleScreens(unittest.TestCase):
 
     def play(self, files=None):
         """A fresh directory with the files, and talvek.exe with its manual in
-        a folder of its own beside it (the text screens need no font)."""
+        a folder of its own beside it (the text screens need no font), whose
+        name holds a blank and letters beyond ASCII and beyond the ANSI code
+        page (o with a double acute), as a user's folder may."""
         play = PlayDirectory(files)
         self.addCleanup(play.remove)
         program = testing.argument(1)
-        folder = os.path.join(play.root, "program")
+        folder = os.path.join(play.root, "Programme \u00e9l\u00e8ve \u0151")
         os.mkdir(folder)
         for name in (os.path.basename(program), "TALVEK.DOC"):
             shutil.copy2(os.path.join(os.path.dirname(program), name), folder)
