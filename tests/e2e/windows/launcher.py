@@ -65,8 +65,10 @@ class Launcher(unittest.TestCase):
                 f.write(b"Results for TALVEK\r\n\r\n")
         return folder
 
-    def start(self, *arguments, results=None, exit_code=None):
+    def start(self, *arguments, results=None, exit_code=None, wait=False):
         env = {"STANDIN_RECORD": windows_path(self.record)}
+        if wait:
+            env["STANDIN_WAIT"] = "1"
         if results is not None:
             path = os.path.join(self.bin, "results.txt")
             with open(path, "wb") as f:
@@ -158,6 +160,20 @@ class Launcher(unittest.TestCase):
         self.close(session, 3)  # the drill's own exit code
         self.assertRanIn("Anna", "/S")
         self.assertEqual(os.listdir(self.children), ["Anna"])
+
+    def test_ctrl_c_ends_the_drill_and_the_launcher_stays(self):
+        """Ctrl+C reaches every program of the console: the drill ends by it,
+        the launcher stays at its last line, and tells nothing of a drill.
+        (Under Wine the stopped program's read of the console stays pending
+        and takes the next Enter: the end is not waited for here.)"""
+        self.make_child("Ben")
+        session = self.start("Ben", results=SUMMARY, wait=True)
+        session.wait_until_shown("The stand-in drill waits.")
+        session.type(b"\x03")
+        session.wait_until_shown(CLOSE_PROMPT)
+        self.assertTrue(session.running(), "the launcher outlives the drill's stop")
+        self.assertNotIn("Well done", self.shown(session))
+        self.assertRanIn("Ben", "")
 
     def test_a_name_windows_refuses_makes_nothing(self):
         for name in ("CON", "a:b"):
