@@ -130,6 +130,8 @@ std::optional<LauncherFolders> LauncherFoldersOfUser() {
   return folders;
 }
 
+std::string ChildrenFolderAsWritten() { return "%APPDATA%\\TALVEK\\"; }
+
 std::string NoUserFolderText(UserFolderKind kind) {
   return kind == UserFolderKind::Children
              ? "Windows names no folder for the user's application data (APPDATA): there is no folder to keep the "
