@@ -21,3 +21,9 @@ if(TALVEK_TESTS)
   enable_testing()
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${PROJECT_BINARY_DIR}/tests/windows)
 endif()
+
+# The benchmark's floor for talvek.exe, measured under Wine by bench/wine.sh.
+option(TALVEK_BENCH "Build the benchmark of speed and footprint (run it with bench/run.sh)" ON)
+if(TALVEK_BENCH)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/bench ${PROJECT_BINARY_DIR}/bench)
+endif()

@@ -2,7 +2,9 @@
 # (rendered at each size with rsvg-convert, packed by tools/ico_from_pngs.py)
 # and built into the program with talvek.rc.
 #
-#   talvek_windows_icon(TARGET)  gives TARGET the icon as its first resource
+#   talvek_windows_icon(TARGET [SCRIPT])  gives TARGET the icon as its first
+#       resource: through talvek.rc, or through SCRIPT, a resource script of
+#       the target's own that includes talvek.rc (the icon only once)
 cmake_path(SET TALVEK_WINDOWS_ICON_TOP NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../../..")
 find_program(TALVEK_RSVG_CONVERT rsvg-convert REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -30,9 +32,14 @@ add_custom_command(OUTPUT ${TALVEK_WINDOWS_ICON}
 add_custom_target(talvek_windows_icon DEPENDS ${TALVEK_WINDOWS_ICON})
 
 function(talvek_windows_icon target)
-  set(resources ${TALVEK_WINDOWS_ICON_TOP}/src/platform/win32/talvek.rc)
+  set(resources ${ARGN})
+  if(NOT resources)
+    set(resources ${TALVEK_WINDOWS_ICON_TOP}/src/platform/win32/talvek.rc)
+  endif()
   target_sources(${target} PRIVATE ${resources})
+  # talvek.rc beside the sources, talvek.ico in the build tree.
   set_source_files_properties(${resources} TARGET_DIRECTORY ${target} PROPERTIES
-    INCLUDE_DIRECTORIES ${TALVEK_WINDOWS_ICON_DIR} OBJECT_DEPENDS ${TALVEK_WINDOWS_ICON})
+    INCLUDE_DIRECTORIES "${TALVEK_WINDOWS_ICON_DIR};${TALVEK_WINDOWS_ICON_TOP}/src/platform/win32"
+    OBJECT_DEPENDS ${TALVEK_WINDOWS_ICON})
   add_dependencies(${target} talvek_windows_icon)
 endfunction()
