@@ -4,6 +4,8 @@
 //   STANDIN_RECORD   a file that gets the line "FOLDER|ARGUMENTS\n"
 //   STANDIN_RESULTS  a file whose bytes are appended to RESULTS.TXT
 //   STANDIN_EXIT     the exit code (0 when unset)
+//   STANDIN_WAIT     when set, a line is read from standard input after the
+//                    record (a drill that waits for the child)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,12 @@ int main(int argc, char** argv) {
   if (const std::string record = Variable("STANDIN_RECORD"); !record.empty())
     std::ofstream(record, std::ios::app | std::ios::binary)
         << std::filesystem::current_path().string() << "|" << arguments << "\n";
+  if (!Variable("STANDIN_WAIT").empty()) {
+    std::printf("The stand-in drill waits.\n");
+    std::fflush(stdout);
+    char line[80];
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+  }
   if (!std::filesystem::exists("RESULTS.TXT"))
     std::ofstream("RESULTS.TXT", std::ios::binary) << "Results for TALVEK\r\n\r\n";
   if (const std::string results = Variable("STANDIN_RESULTS"); !results.empty()) {

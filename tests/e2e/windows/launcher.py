@@ -2,8 +2,10 @@
 pseudo-terminal, as a family meets it from the Start menu: the first child
 made and seeded under %APPDATA%\\TALVEK with a Start-menu shortcut of their
 own, the choice of two children, a name differing only in case (one folder on
-Windows), the friendly summary after a drill, a name Windows refuses, and the
-console kept open at the end until Enter.
+Windows), the friendly summary after a drill, Ctrl+C in the drill, a name
+Windows refuses, the console kept open at the end until Enter, and the
+progress page opened by the shell (Wine's browser hands it to the xdg-open
+on PATH: a stand-in records it).
 
 Each case has a bin folder of its own holding a copy of the launcher, the
 default settings and a stand-in talvek.exe beside it, which records where and
@@ -12,16 +14,17 @@ with what it ran and appends what a drill would have written to RESULTS.TXT
 are the prefix's own (the shell names them), so each case starts without them
 and removes them at its end.
 
-Usage: launcher.py PREFIX TALVEK-LAUNCH.EXE STANDIN.EXE TALVEK.CFG [unittest options]
+Usage: launcher.py PREFIX TALVEK-LAUNCH.EXE STANDIN.EXE TALVEK.CFG TALVEK-REPORT.EXE [unittest options]
 """
 
 import glob
 import os
 import shutil
 import tempfile
+import time
 import unittest
 
-from talvek_e2e import testing
+from talvek_e2e import WAIT_S, testing
 from talvek_e2e.wine import Prefix, shortcut, windows_path
 
 CLOSE_PROMPT = "Press Enter to close."
@@ -30,6 +33,10 @@ NAME_PROMPT = "The child's name (Enter alone: default): "
 ANSWERS_HEADER = b"TALVEK answers 1: date time kind a b typed result seconds try\r\n"
 STANDIN_RAN = "The stand-in drill ran."
 SUMMARY = b" 2027  1  3      add:(2/2) mul:(2/4)\r\n"
+
+STANDIN_XDG_OPEN = """#!/bin/sh
+printf '%s\\n' "$*" >> "$STANDIN_OPENED"
+"""
 
 
 class Launcher(unittest.TestCase):
@@ -65,8 +72,10 @@ class Launcher(unittest.TestCase):
                 f.write(b"Results for TALVEK\r\n\r\n")
         return folder
 
-    def start(self, *arguments, results=None, exit_code=None):
+    def start(self, *arguments, results=None, exit_code=None, wait=False):
         env = {"STANDIN_RECORD": windows_path(self.record)}
+        if wait:
+            env["STANDIN_WAIT"] = "1"
         if results is not None:
             path = os.path.join(self.bin, "results.txt")
             with open(path, "wb") as f:
@@ -105,6 +114,35 @@ class Launcher(unittest.TestCase):
         self.assertEqual(session.finish(), code, "the exit code")
 
     # --- the cases -----------------------------------------------------------
+
+    def test_progress_page_made_and_opened_by_the_shell(self):
+        folder = self.make_child("Ben")
+        with open(os.path.join(folder, "RESULTS.TXT"), "ab") as f:
+            f.write(SUMMARY)
+        shutil.copy2(testing.argument(4), os.path.join(self.bin, "talvek-report.exe"))
+        # A new prefix names no program for .html; Wine's browser is the one
+        # that the class htmlfile opens with.
+        added = self.prefix.run(["reg", "add", r"HKCR\.html", "/ve", "/d", "htmlfile", "/f"])
+        self.assertEqual(added.returncode, 0, "the page's kind registered")
+        tools = os.path.join(self.bin, "tools")
+        os.mkdir(tools)
+        with open(os.path.join(tools, "xdg-open"), "w") as f:
+            f.write(STANDIN_XDG_OPEN)
+        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+        opened = os.path.join(self.bin, "opened.txt")
+        env = {"PATH": tools + os.pathsep + os.environ.get("PATH", ""), "STANDIN_OPENED": opened}
+        result = self.prefix.run([self.launcher, "--progress", "Ben"], cwd=self.bin, env=env)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn(b"Ben's progress is open in the browser.", result.stdout)
+        page = os.path.join(self.prefix.local_app_data(), "TALVEK", "Ben.html")
+        self.addCleanup(shutil.rmtree, os.path.dirname(page), True)
+        with open(page, "rb") as f:
+            self.assertIn(b"Ben", f.read(), "the report's page of that child")
+        deadline = time.monotonic() + WAIT_S  # the browser is started, not waited for
+        while not os.path.exists(opened) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        with open(opened) as f:
+            self.assertTrue(f.read().strip().endswith("/AppData/Local/TALVEK/Ben.html"), "the page opened")
 
     def test_first_child_made_and_seeded_with_a_shortcut(self):
         session = self.start()
@@ -159,6 +197,20 @@ class Launcher(unittest.TestCase):
         self.assertRanIn("Anna", "/S")
         self.assertEqual(os.listdir(self.children), ["Anna"])
 
+    def test_ctrl_c_ends_the_drill_and_the_launcher_stays(self):
+        """Ctrl+C reaches every program of the console: the drill ends by it,
+        the launcher stays at its last line, and tells nothing of a drill.
+        (Under Wine the stopped program's read of the console stays pending
+        and takes the next Enter: the end is not waited for here.)"""
+        self.make_child("Ben")
+        session = self.start("Ben", results=SUMMARY, wait=True)
+        session.wait_until_shown("The stand-in drill waits.")
+        session.type(b"\x03")
+        session.wait_until_shown(CLOSE_PROMPT)
+        self.assertTrue(session.running(), "the launcher outlives the drill's stop")
+        self.assertNotIn("Well done", self.shown(session))
+        self.assertRanIn("Ben", "")
+
     def test_a_name_windows_refuses_makes_nothing(self):
         for name in ("CON", "a:b"):
             with self.subTest(name=name):
@@ -171,4 +223,4 @@ class Launcher(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    testing.main("PREFIX", "TALVEK-LAUNCH.EXE", "STANDIN.EXE", "TALVEK.CFG")
+    testing.main("PREFIX", "TALVEK-LAUNCH.EXE", "STANDIN.EXE", "TALVEK.CFG", "TALVEK-REPORT.EXE")
