@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -73,6 +75,10 @@ struct Options {
   bool verbose = false;
   bool onlyStart = false;    // for looking into the start-up alone
   bool onlyWaiting = false;  // the waits and the tones alone
+  // Windows programs under Wine: the loader that starts each of them, and
+  // the Windows binutils for the programs' files.
+  std::string wine;
+  std::string mingwTools = "x86_64-w64-mingw32-";
 };
 
 double MillisecondsSince(Clock::time_point start) {
@@ -458,23 +464,34 @@ struct CpuFigure {
   std::map<std::string, double> threadPercent;
 };
 
-CpuFigure MeasureCpu(pid_t pid, double seconds) {
-  const double cpuBefore = ProcessCpuSeconds(pid);
-  const auto threadsBefore = ThreadRunSeconds(pid);
+// Each process's share of a core over the same seconds.
+std::vector<CpuFigure> MeasureCpu(const std::vector<pid_t>& pids, double seconds) {
+  std::vector<double> cpuBefore;
+  std::vector<std::map<std::string, double>> threadsBefore;
+  for (pid_t pid : pids) {
+    cpuBefore.push_back(ProcessCpuSeconds(pid));
+    threadsBefore.push_back(ThreadRunSeconds(pid));
+  }
   const Clock::time_point start = Clock::now();
   SleepMs(seconds * 1000);
-  const double cpuAfter = ProcessCpuSeconds(pid);
-  const auto threadsAfter = ThreadRunSeconds(pid);
-  const double wall = MillisecondsSince(start) / 1000;
-  CpuFigure figure;
-  figure.statPercent = 100 * (cpuAfter - cpuBefore) / wall;
-  figure.schedPercent = 100 * (Sum(threadsAfter) - Sum(threadsBefore)) / wall;
-  for (const auto& [name, after] : threadsAfter) {
-    const auto before = threadsBefore.find(name);
-    figure.threadPercent[name] = 100 * (after - (before == threadsBefore.end() ? 0 : before->second)) / wall;
+  std::vector<CpuFigure> figures;
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    const double cpuAfter = ProcessCpuSeconds(pids[i]);
+    const auto threadsAfter = ThreadRunSeconds(pids[i]);
+    const double wall = MillisecondsSince(start) / 1000;
+    CpuFigure figure;
+    figure.statPercent = 100 * (cpuAfter - cpuBefore[i]) / wall;
+    figure.schedPercent = 100 * (Sum(threadsAfter) - Sum(threadsBefore[i])) / wall;
+    for (const auto& [name, after] : threadsAfter) {
+      const auto before = threadsBefore[i].find(name);
+      figure.threadPercent[name] = 100 * (after - (before == threadsBefore[i].end() ? 0 : before->second)) / wall;
+    }
+    figures.push_back(figure);
   }
-  return figure;
+  return figures;
 }
+
+CpuFigure MeasureCpu(pid_t pid, double seconds) { return MeasureCpu(std::vector<pid_t>{pid}, seconds).front(); }
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -695,6 +712,7 @@ struct Figures {
   std::vector<double> mapped_ms;  // the window first seen, for the verbose report
   CpuFigure cpuWaiting;           // before any tone
   CpuFigure cpuAfterTone;         // with the sound device open
+  CpuFigure serverWaiting;        // under Wine: the prefix's server, over the same wait
   long peakBeforeTone_kB = 0, peakAfterTone_kB = 0;
   long threads = 0, threadsAfterTone = 0;
   std::string gpuLibraries;
@@ -751,14 +769,20 @@ constexpr auto AudioBlock = std::chrono::microseconds(10'000);  // both programs
 // by then), and a second tone, each timed from its Enter to its first
 // sample.
 void MeasureWaiting(const Program& program, bool tones, const std::vector<KeySym>& toneKeys, double seconds,
-                    Figures& figures) {
+                    Figures& figures, pid_t wineServer = -1) {
   std::optional<ToneListener> listener;
   if (tones) listener.emplace(program.playDir);
   Child child = program.Start(listener ? listener->Path() : "/dev/null");
   Placement place;
   if (!WaitUntilDrawn(child, place)) Explain(child, program.name + " did not show its drill screen");
   SleepMs(1000);
-  figures.cpuWaiting = MeasureCpu(child.pid, seconds);
+  if (wineServer > 0) {
+    const std::vector<CpuFigure> both = MeasureCpu({child.pid, wineServer}, seconds);
+    figures.cpuWaiting = both[0];
+    figures.serverWaiting = both[1];
+  } else {
+    figures.cpuWaiting = MeasureCpu(child.pid, seconds);
+  }
   figures.peakBeforeTone_kB = StatusNumber(child.pid, "VmHWM");
   figures.threads = StatusNumber(child.pid, "Threads");
   figures.gpuLibraries = GpuLibrariesMapped(child.pid);
@@ -1102,6 +1126,191 @@ void PrintThreads(const std::string& program, const std::string& state, const Cp
   std::fprintf(stderr, "\n");
 }
 
+// --- Windows programs under Wine ---------------------------------------------
+
+// What a program printed, run to its end; none when it failed.
+std::optional<std::string> OutputOf(const std::vector<std::string>& argv) {
+  int output[2];
+  if (pipe(output) != 0) Fail("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork failed");
+  if (pid == 0) {
+    TakeStopsBack();
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  close(output[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+// A Windows program's file: its size as built and stripped of its symbols
+// (as the setup file and the zip ship it), and the DLLs its import table
+// names.
+struct ProgramFile {
+  std::uintmax_t bytes = 0, strippedBytes = 0;
+  std::vector<std::string> dlls;
+};
+
+ProgramFile ReadProgramFile(const Options& options, const fs::path& program) {
+  ProgramFile file;
+  file.bytes = fs::file_size(program);
+  const fs::path stripped = FreshDirectory() / program.filename();
+  if (!OutputOf({options.mingwTools + "strip", "-o", stripped.string(), program.string()}))
+    Fail("cannot strip a copy of " + program.string());
+  file.strippedBytes = fs::file_size(stripped);
+  const std::optional<std::string> headers = OutputOf({options.mingwTools + "objdump", "-p", program.string()});
+  if (!headers) Fail("cannot read the headers of " + program.string());
+  std::istringstream lines(*headers);
+  constexpr std::string_view marker = "DLL Name: ";
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    std::string name = line.substr(at + marker.size());
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+    if (std::find(file.dlls.begin(), file.dlls.end(), name) == file.dlls.end()) file.dlls.push_back(name);
+  }
+  if (file.dlls.empty()) Fail("no import table read from " + program.string());
+  return file;
+}
+
+// Whether a DLL comes with Windows itself: the system's libraries and the C
+// run-time's (msvcrt, the Universal C Runtime and its api-ms-win-* sets),
+// never one the program would have to bring along (the GNU run-times, SDL).
+bool WindowsOwnDll(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name.starts_with("api-ms-win-")) return true;
+  static constexpr const char* own[] = {
+      "kernel32.dll", "kernelbase.dll", "ntdll.dll",    "user32.dll",  "gdi32.dll",   "winmm.dll",
+      "msvcrt.dll",   "ucrtbase.dll",   "advapi32.dll", "shell32.dll", "shlwapi.dll", "ole32.dll",
+      "oleaut32.dll", "comctl32.dll",   "comdlg32.dll", "imm32.dll",   "version.dll", "shcore.dll",
+      "dwmapi.dll",   "uxtheme.dll",    "ws2_32.dll",   "bcrypt.dll",  "crypt32.dll", "userenv.dll"};
+  return std::find(std::begin(own), std::end(own), name) != std::end(own);
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+// The server of the Wine prefix the environment names (WINEPREFIX), as the
+// programs the harness starts find it: the wineserver working in the folder
+// named after the prefix's device and inode, under the temporary directory
+// they are given (Debian's Wine keeps its servers' folders there).
+pid_t FindWineServer() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  struct stat prefixStat {};
+  if (!prefix || stat(prefix, &prefixStat) != 0) Fail("under Wine the harness needs WINEPREFIX, a prefix made once");
+  char name[64];
+  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(prefixStat.st_dev),
+                static_cast<unsigned long long>(prefixStat.st_ino));
+  const std::string temporary = fs::temp_directory_path().string();
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& process : fs::directory_iterator("/proc", error)) {
+    const std::string pid = process.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;
+    const fs::path cwd = fs::read_symlink(process.path() / "cwd", gone);
+    if (gone || cwd.filename() != name || !cwd.string().starts_with(temporary)) continue;
+    std::string comm = ReadWhole(process.path() / "comm");
+    if (comm.starts_with("wineserver")) found.push_back(std::stoi(pid));
+  }
+  if (found.size() != 1)
+    Fail("found " + std::to_string(found.size()) + " servers of the prefix " + prefix + " (" + name + " under " +
+         temporary + "); the run needs its one server running");
+  return found.front();
+}
+
+// talvek.exe and the Win32 floor (bench/win32_floor.cpp), each started by
+// Wine's loader in the prefix the environment names, its server already
+// running: the start-up, the processor time while the first question waits
+// (the program's process and the server's), the peak memory, and what the
+// program's file weighs and needs.
+int MeasureUnderWine(const Options& options) {
+  const Program talvek{
+      "talvek.exe", {options.wine, fs::absolute(options.talvek).string()}, fs::absolute(options.config).string()};
+  const Program floor{"Win32 floor", {options.wine, fs::absolute(options.floor).string()}, std::string()};
+  Figures t, f;
+  if (options.verbose) std::fprintf(stderr, "bench: under Wine, start-up, %d runs each\n", options.startRuns);
+  MeasureStarts(talvek, floor, options.startRuns, t, f);
+  const pid_t server = FindWineServer();
+  if (options.verbose) std::fprintf(stderr, "bench: under Wine, waiting, %.0f s each\n", options.cpuSeconds);
+  MeasureWaiting(talvek, false, {}, options.cpuSeconds, t, server);
+  MeasureWaiting(floor, false, {}, options.cpuSeconds, f, server);
+  XCloseDisplay(x.display);
+  const ProgramFile talvekFile = ReadProgramFile(options, options.talvek);
+  const ProgramFile floorFile = ReadProgramFile(options, options.floor);
+
+  if (options.verbose) {
+    const auto list = [](const char* what, const std::vector<double>& values) {
+      std::fprintf(stderr, "%s:", what);
+      for (double value : values) std::fprintf(stderr, " %.1f", value);
+      std::fprintf(stderr, " ms\n");
+    };
+    list("talvek.exe start-up", t.start_ms);
+    list("Win32 floor start-up", f.start_ms);
+    list("talvek.exe window mapped", t.mapped_ms);
+    list("Win32 floor window mapped", f.mapped_ms);
+    PrintThreads("talvek.exe", "first question", t.cpuWaiting);
+    PrintThreads("Win32 floor", "waiting", f.cpuWaiting);
+    PrintThreads("Wine server", "while talvek.exe waits", t.serverWaiting);
+    PrintThreads("Wine server", "while the floor waits", f.serverWaiting);
+  }
+
+  const std::string runs = std::to_string(options.startRuns);
+  const std::string seconds = Format("%.0f s", options.cpuSeconds);
+  const double tStart = Median(t.start_ms), fStart = Median(f.start_ms);
+  constexpr double WaitingGoal = 0.05;          // % of a core
+  constexpr std::uintmax_t SizeGoal = 2 << 20;  // bytes
+  const auto kB = [](std::uintmax_t bytes) { return Format("%.0f kB", static_cast<double>(bytes) / 1024); };
+  bool ownDllsOnly = true;
+  for (const std::string& dll : talvekFile.dlls) ownDllsOnly &= WindowsOwnDll(dll);
+  std::vector<Row> rows{
+      Measured("start of process to drill screen drawn, median of " + runs + " alternating", "%.1f ms", tStart, fStart,
+               "<= 1.1 x floor", tStart <= 1.1 * fStart),
+      Measured("start of process to drill screen drawn, slowest of " + runs, "%.1f ms", Worst(t.start_ms),
+               Worst(f.start_ms), "-", true),
+      Measured("the same, talvek.exe less the floor run after it, median of the " + runs + " pairs", "%+.2f ms",
+               Median(PairedGaps(t.start_ms, f.start_ms)), std::nullopt, "-", true),
+      Measured("CPU waiting for the first answer, utime+stime over " + seconds + " (10 ms ticks)", "%.3f %%",
+               t.cpuWaiting.statPercent, f.cpuWaiting.statPercent, "-", true),
+      Measured("CPU waiting for the first answer, the scheduler's run time (ns grain)", "%.3f %%",
+               t.cpuWaiting.schedPercent, f.cpuWaiting.schedPercent, "< 0.05 %",
+               t.cpuWaiting.schedPercent < WaitingGoal),
+  };
+  rows.push_back(Measured("the prefix's Wine server over the same wait, the scheduler's run time", "%.3f %%",
+                          t.serverWaiting.schedPercent, f.serverWaiting.schedPercent, "-", true));
+  rows.push_back(Measured("peak resident memory while waiting (VmHWM)", "%.1f MB", t.peakBeforeTone_kB / 1024.0,
+                          f.peakBeforeTone_kB / 1024.0, "-", true));
+  rows.push_back(Row{"program file as built", kB(talvekFile.bytes), kB(floorFile.bytes),
+                     Ratio(static_cast<double>(talvekFile.bytes), static_cast<double>(floorFile.bytes)), "-", "-"});
+  rows.push_back(Row{"program file stripped, as the setup file and the zip ship it", kB(talvekFile.strippedBytes),
+                     kB(floorFile.strippedBytes),
+                     Ratio(static_cast<double>(talvekFile.strippedBytes), static_cast<double>(floorFile.strippedBytes)),
+                     "< 2 MB", talvekFile.strippedBytes < SizeGoal ? "yes" : "NO"});
+  rows.push_back(Row{"DLLs in the import table", Listed(talvekFile.dlls), Listed(floorFile.dlls), "-",
+                     "Windows' own only", ownDllsOnly ? "yes" : "NO"});
+  if (!options.title.empty()) std::printf("%s\n\n", options.title.c_str());
+  PrintTable(rows);
+  return 0;
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -1142,15 +1351,21 @@ Options ParseOptions(int argc, char** argv) {
       options.onlyStart = true;
     else if (arg == "--only-waiting")
       options.onlyWaiting = true;
+    else if (arg == "--wine")
+      options.wine = value();
+    else if (arg == "--mingw-tools")
+      options.mingwTools = value();
     else
       Fail("unknown option " + arg);
   }
-  if (options.talvek.empty() || options.floor.empty() || options.config.empty() || options.manual.empty())
+  // Under Wine only the drill is measured: no manual.
+  if (options.talvek.empty() || options.floor.empty() || options.config.empty() ||
+      (options.manual.empty() && options.wine.empty()))
     Fail(
         "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG --manual TALVEK.DOC "
         "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 51] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
         "[--paging-runs 3] [--paging-floor PATH] [--large-log-mb 100] [--verbose] [--only-start] "
-        "[--only-waiting]");
+        "[--only-waiting] [--wine LOADER [--mingw-tools PREFIX]]");
   return options;
 }
 
@@ -1167,6 +1382,7 @@ int main(int argc, char** argv) {
   XSetErrorHandler(IgnoreXError);
   x.root = DefaultRootWindow(x.display);
   x.wmPid = XInternAtom(x.display, "_NET_WM_PID", False);
+  if (!options.wine.empty()) return MeasureUnderWine(options);
 
   const Program talvek{"TALVEK", {fs::absolute(options.talvek).string()}, fs::absolute(options.config).string()};
   const Program floor{"floor", {fs::absolute(options.floor).string()}, std::string()};

@@ -7,7 +7,8 @@
 # processor time while a drill waits before and after a tone, peak memory,
 # key to echo, key to tone, the text commands' first page, paging to the end
 # of a large log, and the hot paths (Google Benchmark). Then the same table
-# with the programs and the X server pinned to two cores. Installs what is
+# with the programs and the X server pinned to two cores, and the Windows
+# program under Wine beside the least Win32 program (bench/wine.sh). Installs what is
 # missing from Debian's packages, builds in build/ (BENCH_BUILD_DIR chooses
 # another), and runs everything on an Xvfb display of its own, with SDL's
 # disk audio driver so no sound device is needed. Extra parameters go to the
@@ -63,3 +64,6 @@ taskset -c 0,1 "${harness[@]}" --title "Pinned to two cores (taskset -c 0,1):" "
 echo
 BENCH_BUILD_DIR=$build "$top/bench/report_scale.sh"
 BENCH_BUILD_DIR=$build "$top/bench/answers_scale.sh"
+echo
+# talvek.exe under Wine beside the least Win32 program, on a display of its own.
+BENCH_BUILD_DIR=$build "$top/bench/wine.sh" "$@"

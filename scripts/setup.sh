@@ -17,6 +17,7 @@ test_packages+=(g++-mingw-w64-x86-64)  # the build for Windows (scripts/build_ma
 test_packages+=(wine64 nsis openbox)  # the Windows programs run under Wine, the setup file made
 
 bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb less util-linux)
+bench_packages+=(wine64 g++-mingw-w64-x86-64)  # talvek.exe measured under Wine (bench/wine.sh)
 
 packages=("${build_packages[@]}")
 # A developer's build (--test) builds the tests and treats every warning as an

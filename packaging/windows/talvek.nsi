@@ -83,6 +83,9 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\TALVEK\TALVEK settings.lnk"
   Delete "$SMPROGRAMS\TALVEK\TALVEK results.lnk"
   Delete "$SMPROGRAMS\TALVEK\TALVEK progress.lnk"
+  ; The children's own entries, which the launcher made: they would start
+  ; a program that is gone. (Their folders stay.)
+  Delete "$SMPROGRAMS\TALVEK\TALVEK for *.lnk"
   RMDir "$SMPROGRAMS\TALVEK"
   !insertmacro TALVEK_REMOVE_FILES
   Delete "$INSTDIR\uninstall.exe"

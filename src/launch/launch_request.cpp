@@ -34,10 +34,12 @@ LaunchRequest ParseLaunchArguments(const std::vector<std::string>& arguments) {
   return request;
 }
 
-std::string LaunchUsageText() {
+std::string LaunchUsageText(std::string_view childrenFolder) {
   return "Usage: talvek-launch [NAME] [PARAMETER...]\n"
          "       talvek-launch --progress [NAME]\n"
-         "Runs TALVEK in the child NAME's own folder, $XDG_DATA_HOME/talvek/NAME, and\n"
+         "Runs TALVEK in the child NAME's own folder, " +
+         std::string(childrenFolder) +
+         "NAME, and\n"
          "then tells the child in plain words how the drill went. Without NAME: the\n"
          "only child, or a choice of the children (\"Who is practising?\"); the very\n"
          "first time, the first child's name is asked. A new child's folder gets the\n"

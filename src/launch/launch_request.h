@@ -11,6 +11,7 @@
 // practising and opens that child's settings.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LaunchRequest {
@@ -23,4 +24,6 @@ struct LaunchRequest {
 
 LaunchRequest ParseLaunchArguments(const std::vector<std::string>& arguments);
 
-std::string LaunchUsageText();
+// The usage, naming the children's folder as the user's system does
+// (ChildrenFolderAsWritten).
+std::string LaunchUsageText(std::string_view childrenFolder);

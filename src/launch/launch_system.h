@@ -35,6 +35,10 @@ struct LauncherFolders {
 // HOME and XDG_DATA_HOME unset, empty or relative).
 std::optional<LauncherFolders> LauncherFoldersOfUser();
 
+// The children's folder as the user writes it, with its trailing separator:
+// "$XDG_DATA_HOME/talvek/", "%APPDATA%\TALVEK\".
+std::string ChildrenFolderAsWritten();
+
 // The line that tells why there is no folder of that kind.
 enum class UserFolderKind { Children, Pages };
 std::string NoUserFolderText(UserFolderKind kind);

@@ -288,11 +288,12 @@ void TellHowItWent(const std::string& folder, const std::string& name, std::uint
 void RunLauncher(const std::vector<std::string>& arguments) {
   const LaunchRequest request = ParseLaunchArguments(arguments);
   switch (request.what) {
-    case LaunchRequest::What::Help:
-      for (std::size_t start = 0, end; (end = LaunchUsageText().find('\n', start)) != std::string::npos;
-           start = end + 1)
-        WriteLine(LaunchUsageText().substr(start, end - start));
+    case LaunchRequest::What::Help: {
+      const std::string usage = LaunchUsageText(ChildrenFolderAsWritten());
+      for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        WriteLine(usage.substr(start, end - start));
       ExitProgram(0);
+    }
     case LaunchRequest::What::Version:
       WriteLine("talvek-launch " TALVEK_VERSION);
       ExitProgram(0);

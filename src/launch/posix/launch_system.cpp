@@ -55,6 +55,8 @@ std::optional<LauncherFolders> LauncherFoldersOfUser() {
   return LauncherFolders{*data + "/talvek", *data + "/applications", cache ? *cache + "/talvek" : std::string()};
 }
 
+std::string ChildrenFolderAsWritten() { return "$XDG_DATA_HOME/talvek/"; }
+
 std::string NoUserFolderText(UserFolderKind kind) {
   return kind == UserFolderKind::Children ? "HOME is not set or is empty, and so is XDG_DATA_HOME: there is no folder "
                                             "to keep the children's files in"

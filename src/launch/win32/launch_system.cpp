@@ -58,10 +58,18 @@ std::string KnownFolder(const KNOWNFOLDERID& id, const wchar_t* variable) {
   return folder;
 }
 
-// While the program runs in the shared console, Ctrl+C and Ctrl+Break reach
-// it and the launcher alike: the launcher takes them as handled, so that it
-// outlives the program and keeps the console open.
+// Ctrl+C and Ctrl+Break reach every program of the console, each in a thread
+// of its own and in no set order: the launcher may get them only after the
+// program they stopped has ended. So from the first program's start on the
+// launcher takes them as handled for the rest of its run, and outlives the
+// program to keep the console open; at its last wait for Enter, Ctrl+C is
+// read as a key (WaitForEnter) and closes it.
 BOOL WINAPI KeepRunningAtStops(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+void KeepRunningAtStopsFromNowOn() {
+  static const bool kept = SetConsoleCtrlHandler(KeepRunningAtStops, TRUE) != 0;
+  (void)kept;
+}
 
 // The shell's objects, for the shortcut, in this thread while it is made.
 struct ComUse {
@@ -122,6 +130,8 @@ std::optional<LauncherFolders> LauncherFoldersOfUser() {
   return folders;
 }
 
+std::string ChildrenFolderAsWritten() { return "%APPDATA%\\TALVEK\\"; }
+
 std::string NoUserFolderText(UserFolderKind kind) {
   return kind == UserFolderKind::Children
              ? "Windows names no folder for the user's application data (APPDATA): there is no folder to keep the "
@@ -159,7 +169,7 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& argum
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  SetConsoleCtrlHandler(KeepRunningAtStops, TRUE);
+  KeepRunningAtStopsFromNowOn();
   const BOOL started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       folder.empty() ? nullptr : directory.c_str(), &startup, &process);
   int code = ExitNoProgram;
@@ -171,7 +181,6 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& argum
       code = static_cast<int>(exitCode);
     CloseHandle(process.hProcess);
   }
-  SetConsoleCtrlHandler(KeepRunningAtStops, FALSE);
   return code;
 }
 
@@ -220,9 +229,24 @@ MenuEntryMade MakeMenuEntry(const LauncherFolders& folders, const std::string& c
 
 void WaitForEnter() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  char c = 0;
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(input, &c, 1, &got, nullptr) || got == 0 || c == '\n' || c == '\r') break;
+  DWORD mode = 0;
+  if (!GetConsoleMode(input, &mode)) {  // a pipe or a file: its bytes
+    char c = 0;
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(input, &c, 1, &got, nullptr) || got == 0 || c == '\n' || c == '\r') break;
+    }
+    return;
   }
+  // The console's keys one by one, Ctrl+C among them rather than as a stop.
+  SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) break;
+    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+    const WCHAR typed = record.Event.KeyEvent.uChar.UnicodeChar;
+    if (typed == L'\r' || typed == L'\n' || typed == 3) break;  // Enter or Ctrl+C
+  }
+  SetConsoleMode(input, mode);
 }

@@ -1,11 +1,12 @@
 // The stops from outside. The console's handler runs in a thread of its own,
 // beside the program's: a gate between the two makes each stop either end
-// the program before a held step or a file's write begins, or wait for it to
-// end. Within a held step a stop is only noted, and a pause ends at once
-// while one waits; ReleaseStops then ends the program with its code. When the
-// console window is closed, the system ends the program soon after the
-// handler returns: the handler keeps it waiting for the held step's end, a
-// few seconds at most, since the system ends the program then anyway.
+// the program before a held step begins, or wait for it to end; a write to
+// the files under way it waits for in any case. Within a held step a stop is
+// only noted, and a pause ends at once while one waits; ReleaseStops then
+// ends the program with its code. When the console window is closed, the
+// system ends the program soon after the handler returns: the handler keeps
+// it waiting for the held step's end, a few seconds at most, since the system
+// ends the program then anyway.
 #include "platform/win32/stops.h"
 
 #include <windows.h>
@@ -16,22 +17,25 @@
 #include "platform/exit.h"
 #include "platform/win32/console_state.h"
 #include "platform/win32/console_stops.h"
+#include "platform/win32/write_gate.h"
 
 namespace {
 
 // Under the system's own limit for a closing console (5 s).
 constexpr DWORD CloseWait_ms = 4000;
 
-// Taken exclusively by a stop that ends the program and by the start and end
-// of a held step, shared by a file's write.
+// Taken by a stop that ends the program and by the start and end of a held
+// step.
 SRWLOCK gate = SRWLOCK_INIT;
 bool stopsHeld = false;        // within a held step; under the gate
 std::atomic<int> heldStop{0};  // the first stop that came while held, 0 when none
 HANDLE stopNotice = nullptr;   // set when a stop comes within a held step
 HANDLE stepEnded = nullptr;    // set when a held step ends
 
-// Ends the program at once; the gate is held, so no step or write begins.
+// Ends the program once a write under way is done; the gate is held, so no
+// step begins, and the writes are barred, so none begins either.
 [[noreturn]] void EndAtStop(int stop) {
+  BarWritesForGood();
   RestoreConsole();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitInterruptBase + stop));
   ExitProcess(static_cast<UINT>(ExitInterruptBase + stop));
@@ -96,7 +100,3 @@ void PauseUnlessStopWaits(int pause_ms) {
       Sleep(left);
   }
 }
-
-StopsWaitForWrite::StopsWaitForWrite() { AcquireSRWLockShared(&gate); }
-
-StopsWaitForWrite::~StopsWaitForWrite() { ReleaseSRWLockShared(&gate); }

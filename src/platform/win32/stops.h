@@ -3,6 +3,8 @@
 // closed, the session ending. Each ends the program with 128 plus the number
 // of the Linux signal it stands for (console_stops.h), except within a held
 // step (platform/exit.h), where it is noted and acted on when the step ends.
+// A stop that ends the program waits first for a write to the program's
+// files under way (platform/win32/write_gate.h).
 
 #include <cstdint>
 
@@ -18,13 +20,3 @@ bool TakeStopFromOutside(uint32_t event);
 // A pause that ends at once when a stop from outside is waiting (it came
 // within a held step). Used by the pauses with no window.
 void PauseUnlessStopWaits(int pause_ms);
-
-// While one lives, a stop from outside waits for it to end before it ends
-// the program, so that a file being written is never left half-written: the
-// file writers hold one for each write. Not nested: one write at a time.
-struct StopsWaitForWrite {
-  StopsWaitForWrite();
-  ~StopsWaitForWrite();
-  StopsWaitForWrite(const StopsWaitForWrite&) = delete;
-  StopsWaitForWrite& operator=(const StopsWaitForWrite&) = delete;
-};

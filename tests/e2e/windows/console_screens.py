@@ -1,8 +1,9 @@
 """End-to-end tests of talvek.exe's text screens under Wine, as a person at a
 Windows console meets them: the banner and the results log on a first run,
 the settings dialogue with a change saved, the manual paged past its first
-page (found beside the program), Ctrl+C at both kinds of prompt, and the same
-dialogue from a pipe, with plain bytes out and the end of the input. The
+page (found beside the program), Ctrl+C at both kinds of prompt, the same
+dialogue from a pipe, with plain bytes out and the end of the input, and the
+version the program's file names. The
 console is Wine's, drawn on a pseudo-terminal of 80 x 25 and read back as a
 person sees it; Enter is typed as CR.
 
@@ -11,6 +12,7 @@ Usage: console_screens.py PREFIX TALVEK.EXE [unittest options]
 
 import datetime
 import os
+import re
 import shutil
 import unittest
 
@@ -43,11 +45,13 @@ class ConsoleScreens(unittest.TestCase):
 
     def play(self, files=None):
         """A fresh directory with the files, and talvek.exe with its manual in
-        a folder of its own beside it (the text screens need no font)."""
+        a folder of its own beside it (the text screens need no font), whose
+        name holds a blank and letters beyond ASCII and beyond the ANSI code
+        page (o with a double acute), as a user's folder may."""
         play = PlayDirectory(files)
         self.addCleanup(play.remove)
         program = testing.argument(1)
-        folder = os.path.join(play.root, "program")
+        folder = os.path.join(play.root, "Programme \u00e9l\u00e8ve \u0151")
         os.mkdir(folder)
         for name in (os.path.basename(program), "TALVEK.DOC"):
             shutil.copy2(os.path.join(os.path.dirname(program), name), folder)
@@ -173,6 +177,20 @@ class ConsoleScreens(unittest.TestCase):
         session.type(b"\x03")
         self.assertEqual(session.finish(), EXIT_INTERRUPTED, "the exit code after Ctrl+C")
         self.assertUnchanged(play, files)
+
+    def test_the_program_names_its_version(self):
+        """The file's version resource gives the version the manual's first
+        line gives, as Windows shows it in the file's properties."""
+        with open(os.path.join(os.path.dirname(testing.argument(1)), "TALVEK.DOC"), "rb") as manual_file:
+            version = re.match(rb"TALVEK (\S+) - ", manual_file.readline()).group(1).decode()
+        with open(testing.argument(1), "rb") as program_file:
+            program = program_file.read()
+        for name in ("FileVersion", "ProductVersion"):
+            entry = (name + "\0").encode("utf-16-le")
+            self.assertTrue(entry in program, "the version resource has %s" % name)
+            value = program[program.index(entry) + len(entry):].lstrip(b"\0")
+            self.assertTrue(value.startswith((version + "\0").encode("utf-16-le")),
+                            "%s is %s: %r" % (name, version, value[:40]))
 
     def test_dialogue_from_a_pipe(self):
         """Keys and lines from a pipe; plain bytes out, each line ended with

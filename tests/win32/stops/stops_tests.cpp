@@ -2,7 +2,8 @@
 // a thread of its own: at once, or after a file's write under way, or within
 // a held step noted and taken at its end; a closed console kept waiting for
 // the step's writes. Each case runs in a child process, whose exit code and
-// the mark it wrote show what happened and in which order.
+// the mark it wrote show what happened and in which order. The program ends
+// through the platform's own exit.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,12 +16,7 @@
 #include "platform/exit.h"
 #include "platform/win32/console_stops.h"
 #include "platform/win32/stops.h"
-
-// The end of the program in these tests: the console written out, then the end.
-void ExitProgram(int code) {
-  FlushConsole();
-  std::exit(code);
-}
+#include "platform/win32/write_gate.h"
 
 namespace {
 
@@ -113,7 +109,7 @@ TEST_F(WindowsStops, AStopWaitsForAWriteUnderWay) {
   EXPECT_EXIT(
       {
         {
-          const StopsWaitForWrite write;
+          const WriteUnderWay write;
           const HANDLE stop = StopInAnotherThread(CtrlC);
           WaitForSingleObject(stop, TimeForAWrongEnd_ms);
           WriteMark(mark);
