@@ -135,37 +135,6 @@ def in_clock(x, y):
     return CLOCK[0] <= x <= CLOCK[2] and CLOCK[1] <= y <= CLOCK[3]
 
 
-def desktops_without_display(prefix):
-    """The prefix's desktop processes (explorer.exe) that run with no X
-    display. While one runs, every window of the prefix goes to a desktop
-    with no screen, and the drill window is refused: the one that the
-    prefix's making started ends a moment after it, and one that a test of
-    the console started ends a moment after that test's processes."""
-    found = []
-    for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % name, "rb") as f:
-                command = f.read()
-            with open("/proc/%s/environ" % name, "rb") as f:
-                variables = dict(entry.split(b"=", 1) for entry in f.read().split(b"\0") if b"=" in entry)
-        except OSError:
-            continue  # ended meanwhile, or not ours to read
-        if b"explorer.exe" in command and variables.get(b"WINEPREFIX") == prefix.path.encode() \
-                and b"DISPLAY" not in variables:
-            found.append(int(name))
-    return found
-
-
-def wait_for_a_desktop_with_display(prefix):
-    deadline = time.monotonic() + WAIT_S
-    while desktops_without_display(prefix):
-        if time.monotonic() > deadline:
-            raise AssertionError("the prefix's desktop without a display did not end")
-        time.sleep(0.1)
-
-
 def activate(x_server, window, program):
     """Makes the window the active one, as a click on it would, and waits
     until the window manager says it is: Wine takes keys only for it then."""
@@ -290,14 +259,13 @@ class WindowsDrillWindow(unittest.TestCase):
         play = PlayDirectory({"TALVEK.CFG": SETTINGS}, prefix="talvek-windows-drill-")
         self.addCleanup(play.remove)
         # The screen Windows takes the prefix's monitor to be: the test run's
-        # prefix is made with no display, and Wine then keeps a monitor of
-        # 1024 x 768, whatever the X server's size.
+        # prefix is made with no display, and Wine keeps the monitor of
+        # 1024 x 768 it gave it then, whatever the X server's size.
         x_server = XServer(*WINE_MONITOR)
         self.addCleanup(x_server.stop)
         window_manager = WindowManager(x_server)
         self.addCleanup(window_manager.stop)
         x_server.set_keymap("fr")  # before the program starts: Wine reads the layout then
-        wait_for_a_desktop_with_display(prefix)
         program = prefix.terminal([talvek_exe], play.dir, display=x_server.display)
         self.addCleanup(program.close)
         window = wine_window(x_server, program)
