@@ -123,8 +123,15 @@ class SetupAndUninstall(unittest.TestCase):
             report = self.prefix.run([os.path.join(self.install_dir, "talvek-report.exe"), "--version"])
             self.assertEqual(report.stdout.replace(b"\r\n", b"\n"), b"talvek-report %s\n" % self.version.encode())
 
-        # A child's folder with its results, which the uninstaller leaves.
+        # A child's folder with its results, which the uninstaller leaves; the
+        # installed launcher makes it, with the child's own Start-menu
+        # shortcut, which the uninstaller takes away with the program.
         child = os.path.join(self.children_dir, "Ada")
+        if launcher:
+            self.prefix.run([os.path.join(self.install_dir, "talvek-launch.exe"), "Ada"], input=b"")
+            link = wine.shortcut(os.path.join(self.menu_dir, "TALVEK for Ada.lnk"))
+            self.assertEqual(link["target"].lower(), (install_dir_name + "\\talvek-launch.exe").lower())
+            self.assertEqual(link["arguments"], "Ada")
         os.makedirs(child, exist_ok=True)
         with open(os.path.join(child, "RESULTS.TXT"), "wb") as f:
             f.write(b"a child's results\r\n")
