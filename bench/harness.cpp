@@ -75,11 +75,9 @@ struct Options {
   bool verbose = false;
   bool onlyStart = false;    // for looking into the start-up alone
   bool onlyWaiting = false;  // the waits and the tones alone
-  // Windows programs under Wine: the loader that starts each of them, the
-  // prefix's server (its processor time beside theirs), and the Windows
-  // binutils for the programs' files.
+  // Windows programs under Wine: the loader that starts each of them, and
+  // the Windows binutils for the programs' files.
   std::string wine;
-  pid_t wineServer = -1;
   std::string mingwTools = "x86_64-w64-mingw32-";
 };
 
@@ -1210,6 +1208,35 @@ std::string Listed(const std::vector<std::string>& names) {
   return list;
 }
 
+// The server of the Wine prefix the environment names (WINEPREFIX), as the
+// programs the harness starts find it: the wineserver working in the folder
+// named after the prefix's device and inode, under the temporary directory
+// they are given (Debian's Wine keeps its servers' folders there).
+pid_t FindWineServer() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  struct stat prefixStat {};
+  if (!prefix || stat(prefix, &prefixStat) != 0) Fail("under Wine the harness needs WINEPREFIX, a prefix made once");
+  char name[64];
+  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(prefixStat.st_dev),
+                static_cast<unsigned long long>(prefixStat.st_ino));
+  const std::string temporary = fs::temp_directory_path().string();
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& process : fs::directory_iterator("/proc", error)) {
+    const std::string pid = process.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;
+    const fs::path cwd = fs::read_symlink(process.path() / "cwd", gone);
+    if (gone || cwd.filename() != name || !cwd.string().starts_with(temporary)) continue;
+    std::string comm = ReadWhole(process.path() / "comm");
+    if (comm.starts_with("wineserver")) found.push_back(std::stoi(pid));
+  }
+  if (found.size() != 1)
+    Fail("found " + std::to_string(found.size()) + " servers of the prefix " + prefix + " (" + name + " under " +
+         temporary + "); the run needs its one server running");
+  return found.front();
+}
+
 // talvek.exe and the Win32 floor (bench/win32_floor.cpp), each started by
 // Wine's loader in the prefix the environment names, its server already
 // running: the start-up, the processor time while the first question waits
@@ -1222,9 +1249,10 @@ int MeasureUnderWine(const Options& options) {
   Figures t, f;
   if (options.verbose) std::fprintf(stderr, "bench: under Wine, start-up, %d runs each\n", options.startRuns);
   MeasureStarts(talvek, floor, options.startRuns, t, f);
+  const pid_t server = FindWineServer();
   if (options.verbose) std::fprintf(stderr, "bench: under Wine, waiting, %.0f s each\n", options.cpuSeconds);
-  MeasureWaiting(talvek, false, {}, options.cpuSeconds, t, options.wineServer);
-  MeasureWaiting(floor, false, {}, options.cpuSeconds, f, options.wineServer);
+  MeasureWaiting(talvek, false, {}, options.cpuSeconds, t, server);
+  MeasureWaiting(floor, false, {}, options.cpuSeconds, f, server);
   XCloseDisplay(x.display);
   const ProgramFile talvekFile = ReadProgramFile(options, options.talvek);
   const ProgramFile floorFile = ReadProgramFile(options, options.floor);
@@ -1241,10 +1269,8 @@ int MeasureUnderWine(const Options& options) {
     list("Win32 floor window mapped", f.mapped_ms);
     PrintThreads("talvek.exe", "first question", t.cpuWaiting);
     PrintThreads("Win32 floor", "waiting", f.cpuWaiting);
-    if (options.wineServer > 0) {
-      PrintThreads("Wine server", "while talvek.exe waits", t.serverWaiting);
-      PrintThreads("Wine server", "while the floor waits", f.serverWaiting);
-    }
+    PrintThreads("Wine server", "while talvek.exe waits", t.serverWaiting);
+    PrintThreads("Wine server", "while the floor waits", f.serverWaiting);
   }
 
   const std::string runs = std::to_string(options.startRuns);
@@ -1268,9 +1294,8 @@ int MeasureUnderWine(const Options& options) {
                t.cpuWaiting.schedPercent, f.cpuWaiting.schedPercent, "< 0.05 %",
                t.cpuWaiting.schedPercent < WaitingGoal),
   };
-  if (options.wineServer > 0)
-    rows.push_back(Measured("the Wine server over the same wait, the scheduler's run time", "%.3f %%",
-                            t.serverWaiting.schedPercent, f.serverWaiting.schedPercent, "-", true));
+  rows.push_back(Measured("the prefix's Wine server over the same wait, the scheduler's run time", "%.3f %%",
+                          t.serverWaiting.schedPercent, f.serverWaiting.schedPercent, "-", true));
   rows.push_back(Measured("peak resident memory while waiting (VmHWM)", "%.1f MB", t.peakBeforeTone_kB / 1024.0,
                           f.peakBeforeTone_kB / 1024.0, "-", true));
   rows.push_back(Row{"program file as built", kB(talvekFile.bytes), kB(floorFile.bytes),
@@ -1328,8 +1353,6 @@ Options ParseOptions(int argc, char** argv) {
       options.onlyWaiting = true;
     else if (arg == "--wine")
       options.wine = value();
-    else if (arg == "--wine-server-pid")
-      options.wineServer = std::stoi(value());
     else if (arg == "--mingw-tools")
       options.mingwTools = value();
     else
@@ -1342,7 +1365,7 @@ Options ParseOptions(int argc, char** argv) {
         "usage: talvek_bench --talvek PATH --floor PATH --config TALVEK.CFG --manual TALVEK.DOC "
         "[--hot-paths-csv FILE] [--title TEXT] [--start-runs 51] [--cpu-seconds 20] [--keys 20] [--text-runs 7] "
         "[--paging-runs 3] [--paging-floor PATH] [--large-log-mb 100] [--verbose] [--only-start] "
-        "[--only-waiting] [--wine LOADER [--wine-server-pid PID] [--mingw-tools PREFIX]]");
+        "[--only-waiting] [--wine LOADER [--mingw-tools PREFIX]]");
   return options;
 }
 

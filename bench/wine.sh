@@ -44,12 +44,16 @@ for program in "$talvek" "$floor"; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvek-bench-wine-XXXXXX")
+# Everything of the run makes its temporary files in here, so they go with
+# it: the harness's play directories, and Wine's servers' folders, which
+# Debian's Wine keeps under TMPDIR (a program given another TMPDIR would not
+# find the run's server and start one of its own).
+export TMPDIR=$work
 xvfb_pid=""
 server_pid=""
 cleanup() {
-  # The prefix's processes end with its server. A background job of a
-  # script ignores SIGINT, which wineserver -k sends, so the server is also
-  # told by its own number.
+  # wineserver -k ends the prefix's processes; the server itself, kept for
+  # good (-p), is ended by its number.
   if [[ -n "$server_pid" ]]; then
     wineserver -k >/dev/null 2>&1 || true
     kill "$server_pid" 2>/dev/null || true
@@ -79,7 +83,7 @@ export DISPLAY
 # A prefix of this run's own, quiet, no crash dialog that would never close,
 # no menu entries written into the user's home. Its server is started first
 # and kept (-p) for the whole run, so no measured start pays for it; the
-# harness reads its processor time beside the programs'.
+# harness finds it and reads its processor time beside the programs'.
 export WINEARCH=win64 WINEPREFIX=$work/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 mkdir "$WINEPREFIX"
@@ -93,8 +97,6 @@ fi
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
-# The harness makes its play directories in here, so they go with it.
-export TMPDIR=$work
-"$build/bench/talvek_bench" --wine "$(command -v wine)" --wine-server-pid "$server_pid" \
+"$build/bench/talvek_bench" --wine "$(command -v wine)" \
   --talvek "$talvek" --floor "$floor" --config "$top/data/TALVEK.CFG" \
   --title "Under Wine ($(wine --version 2>/dev/null)), talvek.exe beside the Win32 floor:" "$@"

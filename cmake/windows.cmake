@@ -27,3 +27,22 @@ option(TALVEK_BENCH "Build the benchmark of speed and footprint (run it with ben
 if(TALVEK_BENCH)
   add_subdirectory(${PROJECT_SOURCE_DIR}/bench ${PROJECT_BINARY_DIR}/bench)
 endif()
+
+# The version resource of talvek-report.exe and talvek-launch.exe
+# (cmake/windows_version.rc.in; talvek.exe has its own with its icon): the
+# description and the build's version, which Windows shows in Properties.
+enable_language(RC)
+function(talvek_windows_versions)
+  foreach(entry "talvek-report|TALVEK's progress report" "talvek-launch|TALVEK for each child in a folder of their own")
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 TALVEK_RC_NAME)
+    list(GET fields 1 TALVEK_RC_DESCRIPTION)
+    if(TARGET ${TALVEK_RC_NAME})
+      set(TALVEK_RC_FILE ${TALVEK_RC_NAME}.exe)
+      set(resource ${PROJECT_BINARY_DIR}/windows-version/${TALVEK_RC_NAME}.rc)
+      configure_file(${PROJECT_SOURCE_DIR}/cmake/windows_version.rc.in ${resource} @ONLY)
+      target_sources(${TALVEK_RC_NAME} PRIVATE ${resource})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL talvek_windows_versions)

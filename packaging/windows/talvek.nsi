@@ -83,7 +83,8 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\TALVEK\TALVEK settings.lnk"
   Delete "$SMPROGRAMS\TALVEK\TALVEK results.lnk"
   Delete "$SMPROGRAMS\TALVEK\TALVEK progress.lnk"
-  ; The children's own shortcuts, which the launcher made: they run the program.
+  ; The children's own entries, which the launcher made: they would start
+  ; a program that is gone. (Their folders stay.)
   Delete "$SMPROGRAMS\TALVEK\TALVEK for *.lnk"
   RMDir "$SMPROGRAMS\TALVEK"
   !insertmacro TALVEK_REMOVE_FILES

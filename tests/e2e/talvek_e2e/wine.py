@@ -101,10 +101,25 @@ class Prefix:
             raise AssertionError("wineserver -p failed (%d)" % started.returncode)
 
     def stop_server(self):
-        """Ends the prefix's server and every Windows process in it."""
+        """Ends the prefix's server and every Windows process in it, and
+        waits until the server is gone."""
         if os.path.isdir(self.path):
-            subprocess.run(["wineserver", "-k"], env=self.environment(), stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT_S)
+            for option in ("-k", "-w"):
+                subprocess.run(["wineserver", option], env=self.environment(), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT_S)
+
+    def use_display(self, display):
+        """Gives the prefix's desktop this X display. Wine's desktop process
+        (explorer), which every window of the prefix stands on, takes the
+        display of the program that starts it and keeps it while the server
+        runs: so the server is started afresh, and the desktop with it on this
+        display. Every Windows process of the prefix ends: the tests that use
+        a display run alone (tests/windows/CMakeLists.txt)."""
+        self.stop_server()
+        self.start_server()
+        subprocess.run(["wine", "cmd", "/c", "exit"], env=self.environment({"DISPLAY": display}),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True, timeout=WAIT_S)
 
     def remove(self):
         self.stop_server()
@@ -173,12 +188,13 @@ class Prefix:
 
     def terminal(self, command, cwd, env=None, display=None, **options):
         """The command in a pseudo-terminal of its own (terminal.Terminal), on
-        the display when one is named. Wait for what the screen shows
+        the display when one is named (use_display). Wait for what the screen shows
         (wait_until_shown): the waits for a terminal mode and for the
         process's sleep see Wine's processes, not the program's console."""
         extra = dict(env or {})
         extra["TERM"] = "xterm"
         if display:
+            self.use_display(display)
             extra["DISPLAY"] = display
         return terminal_module.Terminal(["wine", *command], cwd, env=self.environment(extra), inherit_env=False,
                                         **options)

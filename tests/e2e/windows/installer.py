@@ -21,6 +21,17 @@ UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TALVE
 ENTRIES = ["TALVEK.lnk", "TALVEK settings.lnk", "TALVEK results.lnk"]
 
 
+def desktop_menu_files():
+    """What a desktop's menu holds of the user's own: the Start-menu entries
+    must stay inside the prefix, not turn into .desktop and .menu files here."""
+    home = os.path.expanduser("~")
+    found = set()
+    for folder in (".local/share/applications", ".config/menus", ".local/share/desktop-directories"):
+        for directory, _, names in os.walk(os.path.join(home, folder)):
+            found.update(os.path.join(directory, name) for name in names)
+    return found
+
+
 def files_under(directory):
     """{name: bytes} of the files in the directory (not below it)."""
     result = {}
@@ -73,8 +84,10 @@ class SetupAndUninstall(unittest.TestCase):
             time.sleep(0.05)
 
     def test_silent_install_entries_program_and_uninstall(self):
+        menu_before = desktop_menu_files()
         ran = self.prefix.run([self.setup_file, "/S"])
         self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertEqual(desktop_menu_files() - menu_before, set(), "Wine's menu builder wrote into the home")
 
         # The zip's files, and the uninstaller, are what setup installed, byte for byte.
         installed = files_under(self.install_dir)
@@ -123,9 +136,9 @@ class SetupAndUninstall(unittest.TestCase):
             report = self.prefix.run([os.path.join(self.install_dir, "talvek-report.exe"), "--version"])
             self.assertEqual(report.stdout.replace(b"\r\n", b"\n"), b"talvek-report %s\n" % self.version.encode())
 
-        # A child's folder with its results, which the uninstaller leaves; the
-        # installed launcher makes it, with the child's own Start-menu
-        # shortcut, which the uninstaller takes away with the program.
+        # A child's folder with its results, which the uninstaller leaves, and
+        # the child's own Start-menu entry, which goes with the program: made
+        # by the installed launcher where there is one.
         child = os.path.join(self.children_dir, "Ada")
         if launcher:
             self.prefix.run([os.path.join(self.install_dir, "talvek-launch.exe"), "Ada"], input=b"")
@@ -135,6 +148,8 @@ class SetupAndUninstall(unittest.TestCase):
         os.makedirs(child, exist_ok=True)
         with open(os.path.join(child, "RESULTS.TXT"), "wb") as f:
             f.write(b"a child's results\r\n")
+        if not launcher:
+            shutil.copy(os.path.join(self.menu_dir, "TALVEK.lnk"), os.path.join(self.menu_dir, "TALVEK for Ada.lnk"))
 
         self.uninstall(os.path.join(self.install_dir, "uninstall.exe"))
         self.assertFalse(os.path.exists(self.menu_dir), "the Start-menu entries stay")
