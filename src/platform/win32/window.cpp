@@ -44,6 +44,7 @@ struct DrillWindow {
   bool classRegistered = false;
   bool fullScreen = false;
   WINDOWPLACEMENT windowedPlacement{};  // where the window was before full screen
+  RECT fullScreenArea{};                // the monitor it fills in full screen
   bool presentWhole = true;             // exposed, resized or new: everything is drawn again
   std::deque<uint8_t> keys;             // PC codes not yet read
   key_mapping::KeyTranslation keyState;
@@ -223,19 +224,34 @@ void ToggleFullScreen() {
     if (!GetWindowPlacement(window, &drill.windowedPlacement) ||
         !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
       return;
-    const RECT& whole = monitor.rcMonitor;
+    drill.fullScreen = true;
+    drill.fullScreenArea = monitor.rcMonitor;
+    const RECT& whole = drill.fullScreenArea;
     SetWindowLongPtrW(window, GWL_STYLE, FullScreenStyle | WS_VISIBLE);
     SetWindowPos(window, HWND_TOP, whole.left, whole.top, whole.right - whole.left, whole.bottom - whole.top,
                  SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
   } else {
+    drill.fullScreen = false;
     SetWindowLongPtrW(window, GWL_STYLE, WindowedStyle | WS_VISIBLE);
     SetWindowPlacement(window, &drill.windowedPlacement);
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
   }
-  drill.fullScreen = !drill.fullScreen;
   // The frame changed as well as the size: all of it is drawn again.
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// In full screen the window keeps to the whole monitor: a move or a new
+// size from outside (a window manager answering the frame's change late
+// with the size from before it) is turned into the monitor's rectangle.
+void KeepToFullScreen(WINDOWPOS& position) {
+  if (!drill.fullScreen || (position.flags & SWP_NOMOVE && position.flags & SWP_NOSIZE)) return;
+  const RECT& whole = drill.fullScreenArea;
+  position.x = whole.left;
+  position.y = whole.top;
+  position.cx = whole.right - whole.left;
+  position.cy = whole.bottom - whole.top;
+  position.flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
 }
 
 bool Held(int virtualKey) { return GetKeyState(virtualKey) < 0; }
@@ -313,6 +329,9 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       EndPaint(window, &paint);
       return 0;
     }
+    case WM_WINDOWPOSCHANGING:
+      KeepToFullScreen(*reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
     case WM_GETMINMAXINFO:
       if (!drill.fullScreen) {
         RECT least{0, 0, ScreenWidth, ScreenHeight};

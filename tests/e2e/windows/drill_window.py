@@ -52,6 +52,7 @@ EXIT_WINDOW_CLOSED = 130
 WRONG_TONE = (110, 500)
 RIGHT_TONE = (880, 250)
 RIGHT_ANSWERS = 2
+WINE_MONITOR = (1024, 768)
 # Long enough a silence for the speaker to have closed its device (a
 # second of silence, then the time it takes to see it played out).
 DEVICE_CLOSED_AFTER_S = 2.0
@@ -134,6 +135,52 @@ def in_clock(x, y):
     return CLOCK[0] <= x <= CLOCK[2] and CLOCK[1] <= y <= CLOCK[3]
 
 
+def desktops_without_display(prefix):
+    """The prefix's desktop processes (explorer.exe) that run with no X
+    display. While one runs, every window of the prefix goes to a desktop
+    with no screen, and the drill window is refused: the one that the
+    prefix's making started ends a moment after it, and one that a test of
+    the console started ends a moment after that test's processes."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % name, "rb") as f:
+                command = f.read()
+            with open("/proc/%s/environ" % name, "rb") as f:
+                variables = dict(entry.split(b"=", 1) for entry in f.read().split(b"\0") if b"=" in entry)
+        except OSError:
+            continue  # ended meanwhile, or not ours to read
+        if b"explorer.exe" in command and variables.get(b"WINEPREFIX") == prefix.path.encode() \
+                and b"DISPLAY" not in variables:
+            found.append(int(name))
+    return found
+
+
+def wait_for_a_desktop_with_display(prefix):
+    deadline = time.monotonic() + WAIT_S
+    while desktops_without_display(prefix):
+        if time.monotonic() > deadline:
+            raise AssertionError("the prefix's desktop without a display did not end")
+        time.sleep(0.1)
+
+
+def activate(x_server, window, program):
+    """Makes the window the active one, as a click on it would, and waits
+    until the window manager says it is: Wine takes keys only for it then."""
+    deadline = time.monotonic() + WAIT_S
+    while time.monotonic() < deadline:
+        x_server.run("xdotool", "windowactivate", "--sync", str(window.id))
+        active = x_server.run("xdotool", "getactivewindow")
+        if active is not None and active.returncode == 0 and active.stdout.strip() == str(window.id).encode():
+            return
+        if not program.running():
+            raise AssertionError("talvek.exe ended before its window was active:\n%r" % program.tail())
+        time.sleep(0.1)
+    raise AssertionError("the drill window never became the active one")
+
+
 def wine_window(x_server, program):
     """The Windows program's drill window, once it shows, activated (with a
     window manager, keys reach a Wine window only once it has the focus)."""
@@ -143,7 +190,7 @@ def wine_window(x_server, program):
         ids = found.stdout.split() if found is not None and found.returncode == 0 else []
         if ids:
             window = Window(x_server, int(ids[0]))
-            x_server.run("xdotool", "windowactivate", "--sync", str(window.id))
+            activate(x_server, window, program)
             return window
         if not program.running():
             raise AssertionError("talvek.exe ended before its window showed:\n%r" % program.tail())
@@ -173,7 +220,7 @@ class WindowsDrillWindow(unittest.TestCase):
         """The two screenshots pixel for pixel, the question's ink (which lies
         in the same places in both) and the elapsed time aside."""
         self.assertEqual((windows.width, windows.height), (layout.SCREEN_WIDTH, layout.SCREEN_HEIGHT),
-                         "the Windows window's size as it opens on an 800 x 600 screen")
+                         "the Windows window's size as it opens on a 1024 x 768 screen")
         self.assertEqual((linux.width, linux.height), (windows.width, windows.height), "the windows' sizes")
         self.assertEqual(set(windows_ink), set(linux_ink), "the places of the question's ink")
         differing = [(x, y) for y in range(windows.height) for x in range(windows.width)
@@ -242,22 +289,27 @@ class WindowsDrillWindow(unittest.TestCase):
 
         play = PlayDirectory({"TALVEK.CFG": SETTINGS}, prefix="talvek-windows-drill-")
         self.addCleanup(play.remove)
-        x_server = XServer(800, 600)
+        # The screen Windows takes the prefix's monitor to be: the test run's
+        # prefix is made with no display, and Wine then keeps a monitor of
+        # 1024 x 768, whatever the X server's size.
+        x_server = XServer(*WINE_MONITOR)
         self.addCleanup(x_server.stop)
         window_manager = WindowManager(x_server)
         self.addCleanup(window_manager.stop)
         x_server.set_keymap("fr")  # before the program starts: Wine reads the layout then
+        wait_for_a_desktop_with_display(prefix)
         program = prefix.terminal([talvek_exe], play.dir, display=x_server.display)
         self.addCleanup(program.close)
         window = wine_window(x_server, program)
 
         shot, ink = first_question(window, program)
+        activate(x_server, window, program)  # still, now that the program waits for keys
         self.assertSamePicture(shot, linux_shot, ink, linux_ink)
         self.assertEqual(window.title(), RUNNING_TITLE, "the window's title")
         self.assertIcon(window.icon())
 
         window.press("F11")
-        self.assertScaledAs(shot_of_size(window, program, (800, 600)), shot)
+        self.assertScaledAs(shot_of_size(window, program, WINE_MONITOR), shot)
         window.press("alt+Return")
         back = shot_of_size(window, program, (shot.width, shot.height))
         self.assertSamePicture(back, shot, ink, ink)
