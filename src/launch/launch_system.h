@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+// The program's arguments after its name, as UTF-8 (on Windows from the
+// wide command line, not from argv's code page).
+std::vector<std::string> LauncherArguments(int argc, char** argv);
+
 // The folder of the running executable with its trailing separator, empty
 // when the system does not tell.
 std::string ExecutableFolder();

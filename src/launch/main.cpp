@@ -2,10 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "launch/launch_system.h"
 #include "launch/launcher.h"
 #include "platform/platform_start.h"
 
 int main(int argc, char** argv) {
   StartPlatform();
-  RunLauncher(std::vector<std::string>(argv + 1, argv + argc));
+  RunLauncher(LauncherArguments(argc, argv));
 }

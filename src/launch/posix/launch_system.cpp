@@ -26,6 +26,10 @@ constexpr int ExitNoProgram = 127;
 
 }  // namespace
 
+std::vector<std::string> LauncherArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 std::string ExecutableFolder() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

@@ -137,12 +137,19 @@ class SetupAndUninstall(unittest.TestCase):
             self.assertEqual(report.stdout.replace(b"\r\n", b"\n"), b"talvek-report %s\n" % self.version.encode())
 
         # A child's folder with its results, which the uninstaller leaves, and
-        # the child's own Start-menu entry, which goes with the program.
+        # the child's own Start-menu entry, which goes with the program: made
+        # by the installed launcher where there is one.
         child = os.path.join(self.children_dir, "Ada")
+        if launcher:
+            self.prefix.run([os.path.join(self.install_dir, "talvek-launch.exe"), "Ada"], input=b"")
+            link = wine.shortcut(os.path.join(self.menu_dir, "TALVEK for Ada.lnk"))
+            self.assertEqual(link["target"].lower(), (install_dir_name + "\\talvek-launch.exe").lower())
+            self.assertEqual(link["arguments"], "Ada")
         os.makedirs(child, exist_ok=True)
         with open(os.path.join(child, "RESULTS.TXT"), "wb") as f:
             f.write(b"a child's results\r\n")
-        shutil.copy(os.path.join(self.menu_dir, "TALVEK.lnk"), os.path.join(self.menu_dir, "TALVEK for Ada.lnk"))
+        if not launcher:
+            shutil.copy(os.path.join(self.menu_dir, "TALVEK.lnk"), os.path.join(self.menu_dir, "TALVEK for Ada.lnk"))
 
         self.uninstall(os.path.join(self.install_dir, "uninstall.exe"))
         self.assertFalse(os.path.exists(self.menu_dir), "the Start-menu entries stay")

@@ -165,6 +165,16 @@ class Launcher(unittest.TestCase):
         self.assertEqual(link["arguments"], "Anna", "for that child")
         self.assertIn("for Anna", link["description"])
 
+    def test_a_name_beyond_ascii(self):
+        """The name from the command line as typed, the folder and the
+        shortcut named with it, the drill run there."""
+        session = self.start("Zoë", "/S")
+        session.wait_until_shown(STANDIN_RAN)
+        self.close(session, 0)
+        self.assertEqual(os.listdir(self.children), ["Zoë"])
+        self.assertRanIn("Zoë", "/S")
+        self.assertEqual(shortcut(os.path.join(self.menu, "TALVEK for Zoë.lnk"))["arguments"], "Zoë")
+
     def test_two_children_chosen_by_number(self):
         self.make_child("Anna")
         self.make_child("Ben")
