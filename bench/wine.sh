@@ -29,7 +29,7 @@ if [[ ! -e $windows/CMakeCache.txt ]]; then
     exit 1
   fi
 fi
-if ! built=$(cmake --build "$windows" --parallel --target talvek talvek_win32_floor 2>&1); then
+if ! built=$(cmake --build "$windows" --parallel --target talvek talvek_font talvek_win32_floor 2>&1); then
   printf '%s\n' "$built" >&2
   echo "bench: the Windows build has no talvek.exe or no floor (above)" >&2
   exit 1

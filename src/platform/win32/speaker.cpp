@@ -24,6 +24,7 @@
 #include "platform/shared/device_closing.h"
 #include "platform/shared/tone_placement.h"
 #include "platform/sound.h"
+#include "platform/win32/wave_out.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ struct ToneChange {
 };
 
 struct Speaker {
+  const WaveOutCalls* calls = nullptr;  // winmm.dll, loaded at the first opening
   HWAVEOUT device = nullptr;
   bool everOpened = false;   // a device that failed only later is tried again at the next tone
   bool unavailable = false;  // no sound device: tones are silent, and no new attempt is made
@@ -162,7 +164,7 @@ DWORD WINAPI MakeBlocks(void*) {
       continue;
     }
     MakeBlock(reinterpret_cast<int16_t*>(header->lpData), due);
-    waveOutWrite(speaker.device, header, sizeof *header);
+    speaker.calls->write(speaker.device, header, sizeof *header);
     due += blockTicks;
     if (due + 2 * blockTicks < now) due = now;  // after a stall, no burst of blocks (the time skips)
   }
@@ -170,10 +172,10 @@ DWORD WINAPI MakeBlocks(void*) {
 
 void ReleaseDevice() {
   for (WAVEHDR& header : speaker.headers)
-    if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(speaker.device, &header, sizeof header);
-  waveOutClose(speaker.device);
+    if (header.dwFlags & WHDR_PREPARED) speaker.calls->unprepareHeader(speaker.device, &header, sizeof header);
+  speaker.calls->close(speaker.device);
   speaker.device = nullptr;
-  timeEndPeriod(1);
+  speaker.calls->endPeriod(1);
   CloseHandle(speaker.blockDone);
   CloseHandle(speaker.stop);
   speaker.blockDone = speaker.stop = nullptr;
@@ -184,6 +186,11 @@ void ReleaseDevice() {
 bool OpenSpeaker() {
   if (speaker.device) return true;
   if (speaker.unavailable) return false;
+  speaker.calls = LoadWaveOut();
+  if (!speaker.calls) {
+    speaker.unavailable = true;
+    return false;
+  }
   // The sound thread is not running: what it keeps starts afresh.
   speaker.lastBlock_ticks = 0;
   speaker.placing = {};
@@ -199,8 +206,8 @@ bool OpenSpeaker() {
   speaker.blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   speaker.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!speaker.blockDone || !speaker.stop ||
-      waveOutOpen(&speaker.device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(speaker.blockDone), 0,
-                  CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+      speaker.calls->open(&speaker.device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(speaker.blockDone), 0,
+                          CALLBACK_EVENT) != MMSYSERR_NOERROR) {
     if (speaker.blockDone) CloseHandle(speaker.blockDone);
     if (speaker.stop) CloseHandle(speaker.stop);
     speaker.blockDone = speaker.stop = nullptr;
@@ -210,13 +217,13 @@ bool OpenSpeaker() {
   }
   // The thread's waits of a few milliseconds keep to the millisecond only
   // while the system's timer is asked for it: as long as the device is open.
-  timeBeginPeriod(1);
+  speaker.calls->beginPeriod(1);
   for (int i = 0; i < QueuedBlocks; ++i) {
     WAVEHDR& header = speaker.headers[i];
     header = {};
     header.lpData = reinterpret_cast<LPSTR>(speaker.samples[i]);
     header.dwBufferLength = sizeof speaker.samples[i];
-    waveOutPrepareHeader(speaker.device, &header, sizeof header);
+    speaker.calls->prepareHeader(speaker.device, &header, sizeof header);
   }
   speaker.thread = CreateThread(nullptr, 0, MakeBlocks, nullptr, 0, nullptr);
   if (!speaker.thread) {
@@ -239,7 +246,7 @@ void StopMakingBlocks() {
 
 void CloseSoundDevice() {
   StopMakingBlocks();
-  waveOutReset(speaker.device);  // the blocks still queued are given back
+  speaker.calls->reset(speaker.device);  // the blocks still queued are given back
   ReleaseDevice();
   speaker.requested_hz = 0;
   AcquireSRWLockExclusive(&speaker.lock);
