@@ -27,11 +27,11 @@
 # and no platform file includes the program's. An operating system's header
 # (any <...> include named with .h or a folder: unistd.h, sys/stat.h,
 # termios.h, windows.h, ...) stands only in the folders made for the system
-# beneath: posix/, term/, linux/ and win32/, and the launcher's launch/posix/
-# and launch/win32/; sdl/ includes SDL's own header alone, and the program,
-# the interfaces, shared/ and real/ include none. talvek-report (report/)
-# still calls POSIX itself, for now. Prints each include that breaks a rule and exits 1 when
-# there is one. CTest runs it (platform_layers).
+# beneath: posix/, term/, linux/ and win32/, and the other programs'
+# launch/posix/, launch/win32/, report/posix/ and report/win32/; sdl/ includes
+# SDL's own header alone, and the program, the interfaces, shared/, real/ and
+# the rest of the other programs include none. Prints each include that
+# breaks a rule and exits 1 when there is one. CTest runs it (platform_layers).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -95,14 +95,12 @@ while IFS= read -r file; do
 done < <(find main.cpp "${program_folders[@]}" platform report launch -name '*.cpp' -o -name '*.h' | sort)
 
 # The folders whose files may include an operating system's header.
-system_folders=(platform/posix platform/term platform/linux platform/win32 launch/posix launch/win32)
-# The other programs, which call POSIX themselves until they are ported.
-system_calling_programs=(report)
+system_folders=(platform/posix platform/term platform/linux platform/win32 launch/posix launch/win32 report/posix
+  report/win32)
 
 system_header_allowed() { # FILE HEADER
   local file=$1 header=$2 folder
   for folder in "${system_folders[@]}"; do [[ $file == "$folder"/* ]] && return 0; done
-  for folder in "${system_calling_programs[@]}"; do [[ $file == "$folder"/* ]] && return 0; done
   [[ $file == platform/sdl/* && $header == SDL.h ]]
 }
 
