@@ -29,12 +29,6 @@ ChildAnswers Read(std::string_view bytes, std::size_t piece) {
   return answers;
 }
 
-std::size_t Lines(std::string_view bytes) {
-  std::size_t lines = 0;
-  for (const char c : bytes) lines += c == '\n' ? 1 : 0;
-  return lines + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -48,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(whole.skippedLines == pieces.skippedLines);
   FUZZ_CHECK(whole.firstSkippedLine == pieces.firstSkippedLine);
   FUZZ_CHECK(whole.days.size() == pieces.days.size());
-  FUZZ_CHECK(whole.answers + whole.skippedLines <= Lines(bytes));
+  FUZZ_CHECK(whole.answers + whole.skippedLines <= LinesIn(bytes));
   FUZZ_CHECK(whole.answersOffGrid <= whole.answers);
   uint64_t onGrid = 0;
   for (std::size_t k = 0; k < KindCount; ++k) {

@@ -90,3 +90,9 @@ bool DecodeUtf8(std::string_view text, std::u32string& codes) {
   }
   return true;
 }
+
+std::size_t LinesIn(std::string_view bytes) {
+  std::size_t lines = 0;
+  for (const char c : bytes) lines += c == '\n' ? 1 : 0;
+  return lines + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
+}

@@ -21,6 +21,9 @@ int LowestFreeDescriptor();
 // end would.
 void CloseDescriptorsFrom(int first);
 
+// The lines of a file's bytes: its line ends, and a last line without one.
+std::size_t LinesIn(std::string_view bytes);
+
 // Valid UTF-8 (shortest forms, no surrogates, at most U+10FFFF), decoded into
 // code points; false when the text is not valid.
 bool DecodeUtf8(std::string_view text, std::u32string& codes);
