@@ -2,7 +2,8 @@
 Windows console meets them: the banner and the results log on a first run,
 the settings dialogue with a change saved, the manual paged past its first
 page (found beside the program), Ctrl+C at both kinds of prompt, the same
-dialogue from a pipe, with plain bytes out and the end of the input, and the
+dialogue from a pipe, with plain bytes out and the end of the input, a
+second writer refused while the dialogue holds the directory, and the
 version the program's file names. The
 console is Wine's, drawn on a pseudo-terminal of 80 x 25 and read back as a
 person sees it; Enter is typed as CR.
@@ -17,7 +18,7 @@ import shutil
 import unittest
 
 from talvek_e2e import testing
-from talvek_e2e.play import PlayDirectory
+from talvek_e2e.play import PlayDirectory, snapshot
 from talvek_e2e.wine import Prefix
 
 EXIT_INTERRUPTED = 130  # 128 + SIGINT, as on Linux
@@ -30,6 +31,8 @@ BANNER = ["", "TALVEK - arithmetic flash cards against the clock", "", ""]
 CHANGES_PROMPT = "Make any changes? y/n: "
 EXIT_PROMPT = "Exit to DOS y/n (hit n to begin a TALVEK session): "
 PAGE_PROMPT = " " * 43 + "hit enter to continue..."
+REFUSAL = re.compile(r"Not now: another talvek \(process (\d+)\) is drilling or changing the settings in this"
+                     r" directory\. Try again when it has ended\.")
 
 
 def parameter_line_pattern(kinds, minimum, maximum, minutes, sound):
@@ -73,6 +76,15 @@ class ConsoleScreens(unittest.TestCase):
     def assertDateIsToday(self, line, before, after):
         year, month, day = (int(field) for field in line.split()[:3])
         self.assertIn(datetime.date(year, month, day), (before, after), "the line carries today's date: %r" % line)
+
+    def windows_process_ids(self, executable):
+        """The ids Windows gives the prefix's processes of this executable,
+        as Wine's debugger lists them (in hex)."""
+        listing = self.prefix.run(["winedbg", "--command", "info proc"])
+        self.assertEqual(listing.returncode, 0, "winedbg lists the processes; stderr: %r" % listing.stderr)
+        return {int(found, 16) for found, name in
+                re.findall(r"^[ =]([0-9a-f]{8}) +\d+ +(?:\\_ )?'([^']+)'", listing.stdout.decode(), re.M)
+                if name.lower() == executable}
 
     def assertUnchanged(self, play, files):
         for name, content in files.items():
@@ -213,6 +225,46 @@ class ConsoleScreens(unittest.TestCase):
         self.assertEqual(run.returncode, EXIT_END_OF_INPUT, "the exit code at the end of the input")
         self.assertIn(b"the keyboard input has ended", run.stderr, "one line says why")
         self.assertEqual(play.read("TALVEK.CFG"), STORED_SETTINGS, "TALVEK.CFG after the ended input")
+
+    def test_a_second_writer_is_refused_while_the_dialogue_is_open(self):
+        """/C waiting at its first prompt holds the directory: a second /C in
+        a console of its own and a drill started through a pipe are each
+        refused with one line naming the first's Windows process id, exit
+        code 1, nothing written; /S still runs; once the first has ended, a
+        /C runs."""
+        play, program = self.play({"TALVEK.CFG": STORED_SETTINGS, "RESULTS.TXT": EXISTING_LOG})
+        first = self.prefix.terminal([program, "/C"], play.dir)
+        self.addCleanup(first.close)
+        first.wait_until_shown(CHANGES_PROMPT)
+        holders = self.windows_process_ids("talvek.exe")
+        before = snapshot(play.dir)
+
+        second = self.prefix.terminal([program, "/C"], play.dir)
+        self.addCleanup(second.close)
+        self.assertEqual(second.finish(), 1, "the second /C's exit code")
+        # The line is longer than the console is wide: read across the rows.
+        refused = list(REFUSAL.finditer("".join(second.screen.text(blanks_kept=True))))
+        self.assertEqual(len(refused), 1, "the refusal in the second console: %r" % second.screen.text())
+        self.assertIn(int(refused[0].group(1)), holders, "the refusal names the first's process")
+        self.assertEqual(snapshot(play.dir), before, "the directory after the refused /C")
+
+        drill = self.prefix.run([program], cwd=play.dir)
+        self.assertEqual(drill.returncode, 1, "the refused drill's exit code; stderr: %r" % drill.stderr)
+        self.assertEqual(drill.stdout.decode().split("\r\n")[:-1], BANNER + [refused[0].group(0)],
+                         "the banner, then the refusal and nothing more")
+        self.assertEqual(snapshot(play.dir), before, "the directory after the refused drill")
+
+        shown = self.prefix.run([program, "/S"], cwd=play.dir)
+        self.assertEqual(shown.returncode, 0, "/S needs no lock; stderr: %r" % shown.stderr)
+        self.assertIn(EXISTING_LOG.split(b"\r\n")[2], shown.stdout, "/S shows the log")
+        self.assertTrue(first.running(), "the first /C waits at its prompt all the while")
+
+        first.type(b"n")
+        self.key(first, EXIT_PROMPT, b"y")
+        self.assertEqual(first.finish(), 0, "the first /C's exit code")
+        after = self.prefix.run([program, "/C"], cwd=play.dir, input=b"ny")
+        self.assertEqual(after.returncode, 0, "a /C once the first has ended; stdout: %r" % after.stdout)
+        self.assertIn(EXIT_PROMPT.encode(), after.stdout, "its dialogue ran to its end")
 
 
 if __name__ == "__main__":
