@@ -4,9 +4,9 @@
 // thread of its own makes a block of samples every 10 ms while the device is
 // open, by the clock rather than by the device's reports, so a device that
 // takes blocks faster or slower than it plays them still gets the tones at
-// their length; the first blocks are made at once, as the device opens. Each change of tone is stamped with the time it
-// was asked for and placed at that point inside the next block, as the speaker elsewhere does (tone_placement.h); the
-// wave's phase runs on across changes, so notes follow each other with no gap or click.
+// their length; the first blocks are made at once, as the device opens. The
+// changes of tone and the wave made of them are kept as the speaker elsewhere
+// keeps them (speaker_tones.h).
 #include "platform/win32/speaker.h"
 
 #ifndef NOMINMAX
@@ -17,55 +17,41 @@
 #include <mmsystem.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <vector>
 
-#include "platform/shared/device_closing.h"
-#include "platform/shared/tone_placement.h"
+#include "platform/shared/speaker_tones.h"
 #include "platform/sound.h"
 #include "platform/win32/wave_out.h"
 
 namespace {
 
-constexpr int SampleRate_hz = 48000;
-// 10 ms a block: a tone is heard a block or two after it is asked for.
-constexpr int BlockSamples = 480;
+using speaker_tones::BlockSamples;
+using speaker_tones::SampleRate_hz;
+
 // Blocks in the device at most, and made at once as it opens, so that a
 // late wake of the thread never leaves the device without samples.
 constexpr int QueuedBlocks = 4;
 constexpr int BlocksMadeAhead = 2;
-constexpr int16_t Amplitude = 6000;     // a moderate square wave, about a fifth of full scale
-constexpr int MaxChangesPerBlock = 64;  // far more than a block ever holds
 
-struct ToneChange {
-  uint64_t at_ticks;  // performance counter
-  int tone_hz;        // 0: silence
+// The lock that guards the changes of tone.
+struct SlimLock {
+  SRWLOCK srw = SRWLOCK_INIT;
+  void lock() { AcquireSRWLockExclusive(&srw); }
+  void unlock() { ReleaseSRWLockExclusive(&srw); }
 };
 
 struct Speaker {
   const WaveOutCalls* calls = nullptr;  // winmm.dll, loaded at the first opening
   HWAVEOUT device = nullptr;
-  bool everOpened = false;   // a device that failed only later is tried again at the next tone
-  bool unavailable = false;  // no sound device: tones are silent, and no new attempt is made
-  int requested_hz = 0;      // the tone last asked for
-  uint64_t lastChange_ticks = 0;
-  uint64_t readied_ticks = 0;  // the last ReadySpeaker: the silence is counted from it too
-
-  SRWLOCK lock = SRWLOCK_INIT;  // guards changes
-  std::vector<ToneChange> changes;
-  std::atomic<uint64_t> heardUpTo_ticks{0};  // the time the last block was made for
+  bool everOpened = false;               // a device that failed only later is tried again at the next tone
+  bool unavailable = false;              // no sound device: tones are silent, and no new attempt is made
+  speaker_tones::Tones<SlimLock> tones;  // ticks of the performance counter
 
   HANDLE thread = nullptr;
   HANDLE blockDone = nullptr;  // the device's signal: a block was played (or the device opened)
   HANDLE stop = nullptr;       // the thread's end
   WAVEHDR headers[QueuedBlocks] = {};
   int16_t samples[QueuedBlocks][BlockSamples] = {};
-
-  // The sound thread's own.
-  tone_placement::Placing placing;  // its playing_hz: the tone being made
-  double phase = 0;                 // 0 to 1 within one period
-  uint64_t lastBlock_ticks = 0;     // the time the last block was made for
 };
 
 Speaker speaker;
@@ -85,53 +71,16 @@ uint64_t Now() {
   return static_cast<uint64_t>(value.QuadPart);
 }
 
-uint64_t BlockTicks() { return Frequency() * BlockSamples / SampleRate_hz; }
-
-void FillWave(int16_t* samples, int count) {
-  const int playing_hz = speaker.placing.playing_hz;
-  if (playing_hz <= 0) {
-    std::fill(samples, samples + count, int16_t{0});
-    return;
-  }
-  const double step = static_cast<double>(playing_hz) / SampleRate_hz;
-  for (int i = 0; i < count; ++i) {
-    samples[i] = speaker.phase < 0.5 ? Amplitude : static_cast<int16_t>(-Amplitude);
-    speaker.phase += step;
-    if (speaker.phase >= 1) speaker.phase -= static_cast<int>(speaker.phase);
-  }
-}
+uint64_t BlockTicks() { return speaker_tones::BlockTicks(Frequency()); }
 
 // Makes one block, the one due at due_ticks: it stands for the block's time
-// before that moment, and each change asked for meanwhile starts at its own
-// place in it. The blocks' times follow on one from the next, a block each,
-// however late the thread wakes to make them, so the samples keep the
-// clock's time exactly.
+// before that moment. The blocks' times follow on one from the next, a block
+// each, however late the thread wakes to make them, so the samples keep the
+// clock's time exactly; a change asked for after the block's time (the
+// thread woke late) is the next block's.
 void MakeBlock(int16_t* samples, uint64_t due_ticks) {
-  ToneChange changes[MaxChangesPerBlock];
-  int changeCount = 0;
-  AcquireSRWLockExclusive(&speaker.lock);
-  // A change asked for after the block's time (the thread woke late) is the
-  // next block's.
-  while (changeCount < static_cast<int>(speaker.changes.size()) && changeCount < MaxChangesPerBlock &&
-         speaker.changes[static_cast<std::size_t>(changeCount)].at_ticks <= due_ticks)
-    ++changeCount;
-  std::copy_n(speaker.changes.begin(), changeCount, changes);
-  speaker.changes.erase(speaker.changes.begin(), speaker.changes.begin() + changeCount);
-  ReleaseSRWLockExclusive(&speaker.lock);
-
-  const tone_placement::BlockTime block = tone_placement::TimeOfBlock(speaker.lastBlock_ticks, due_ticks, BlockTicks());
-  speaker.lastBlock_ticks = due_ticks;
-  int made = 0;
-  for (int i = 0; i < changeCount; ++i) {
-    const int at = tone_placement::PlaceChange(speaker.placing, changes[i].at_ticks, changes[i].tone_hz, i, block,
-                                               BlockSamples, made);
-    FillWave(samples + made, at - made);
-    made = at;
-    speaker.placing.playing_hz = changes[i].tone_hz;
-  }
-  FillWave(samples + made, BlockSamples - made);
-  tone_placement::EndBlock(speaker.placing, changeCount);
-  speaker.heardUpTo_ticks.store(due_ticks);
+  const speaker_tones::TakenChanges taken = speaker_tones::TakeChanges(speaker.tones, due_ticks);
+  speaker_tones::MakeBlock(speaker.tones, taken, samples, BlockSamples, due_ticks, BlockTicks());
 }
 
 WAVEHDR* FreeHeader() {
@@ -192,9 +141,7 @@ bool OpenSpeaker() {
     return false;
   }
   // The sound thread is not running: what it keeps starts afresh.
-  speaker.lastBlock_ticks = 0;
-  speaker.placing = {};
-  speaker.heardUpTo_ticks.store(0);
+  speaker_tones::StartAfresh(speaker.tones);
 
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
@@ -248,28 +195,10 @@ void CloseSoundDevice() {
   StopMakingBlocks();
   speaker.calls->reset(speaker.device);  // the blocks still queued are given back
   ReleaseDevice();
-  speaker.requested_hz = 0;
-  AcquireSRWLockExclusive(&speaker.lock);
-  speaker.changes.clear();
-  ReleaseSRWLockExclusive(&speaker.lock);
+  speaker_tones::ForgetChanges(speaker.tones);
 }
 
-void ChangeTone(int tone_hz) {
-  const uint64_t now = Now();
-  AcquireSRWLockExclusive(&speaker.lock);
-  speaker.changes.push_back({now, tone_hz});
-  ReleaseSRWLockExclusive(&speaker.lock);
-  speaker.requested_hz = tone_hz;
-  speaker.lastChange_ticks = now;
-}
-
-// Only an open device in silence is judged for closing.
-bool SilentAndOpen() { return speaker.device && speaker.requested_hz == 0; }
-
-device_closing::Verdict JudgeClosing(uint64_t now_ticks) {
-  const uint64_t silentSince_ticks = std::max(speaker.lastChange_ticks, speaker.readied_ticks);
-  return device_closing::Judge({silentSince_ticks, speaker.heardUpTo_ticks.load(), Frequency()}, now_ticks);
-}
+void ChangeTone(int tone_hz) { speaker_tones::ChangeTone(speaker.tones, tone_hz, Now()); }
 
 }  // namespace
 
@@ -282,25 +211,21 @@ void Sound(int tone_hz) {
 }
 
 void NoSound() {
-  if (speaker.device && speaker.requested_hz != 0) ChangeTone(0);
+  if (speaker.device && speaker.tones.requested_hz != 0) ChangeTone(0);
 }
 
 // Opening the device takes a while (tens of milliseconds): opened ahead, it
 // plays the tone asked for next with its next block.
 void ReadySpeaker() {
-  if (OpenSpeaker()) speaker.readied_ticks = Now();
+  if (OpenSpeaker()) speaker.tones.readied_ticks = Now();
 }
 
 int SpeakerWantsServingIn_ms() {
-  if (!SilentAndOpen()) return -1;
-  const uint64_t now = Now();
-  const device_closing::Verdict verdict = JudgeClosing(now);
-  if (verdict.closeNow) return 0;
-  return static_cast<int>(((verdict.lookAgainAt_ticks - now) * 1000 + Frequency() - 1) / Frequency());
+  return speaker_tones::WantsServingIn_ms(speaker.tones, speaker.device != nullptr, Now(), Frequency());
 }
 
 void ServeSpeaker() {
-  if (SilentAndOpen() && JudgeClosing(Now()).closeNow) CloseSoundDevice();
+  if (speaker_tones::WantsClosing(speaker.tones, speaker.device != nullptr, Now(), Frequency())) CloseSoundDevice();
 }
 
 void CloseSpeaker() {
@@ -308,9 +233,9 @@ void CloseSpeaker() {
   // A tone just switched off is let out first: the sound thread has still to
   // place that change, and the device to play the blocks queued after it. A
   // tone still sounding is cut off at once.
-  if (speaker.requested_hz == 0) {
+  if (speaker.tones.requested_hz == 0) {
     const uint64_t giveUp = Now() + Frequency() / 5;
-    while (speaker.heardUpTo_ticks.load() < speaker.lastChange_ticks && Now() < giveUp) Sleep(2);
+    while (!speaker_tones::LastChangeMade(speaker.tones) && Now() < giveUp) Sleep(2);
     StopMakingBlocks();
     const uint64_t playedBy = Now() + Frequency() / 10;  // the queued blocks' time, and some
     while (!AllPlayed() && Now() < playedBy) Sleep(2);
