@@ -19,10 +19,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/linux/linux_system.h"
 #include "platform/posix/stop_signals.h"
+#include "platform/shared/buffered_reads.h"
 
 namespace {
 
@@ -352,47 +354,18 @@ bool AppendWhole(std::string_view name, std::string_view bytes) {
 
 namespace {
 
-// Makes at least count bytes wait untaken in the buffer, or as many as the
-// file has left; returns how many wait. The untaken bytes move to the
-// buffer's start when fewer than count would fit behind them. After the last
-// byte, or a failed read, nothing more is read.
-std::size_t FillAhead(TextReader& reader, std::size_t count) {
-  while (reader.end - reader.start < count && !reader.ended) {
-    if (reader.buffer.size() - reader.start < count) {
-      std::memmove(reader.buffer.data(), reader.buffer.data() + reader.start, reader.end - reader.start);
-      reader.end -= reader.start;
-      reader.start = 0;
-      if (reader.buffer.size() < count) reader.buffer.resize(count);
-    }
-    const ssize_t got =
-        ::read(DescriptorOf(reader.handle), reader.buffer.data() + reader.end, reader.buffer.size() - reader.end);
+// Reads more of a text file's bytes, through interruptions; 0 at its end or
+// on a failed read.
+std::size_t ReadMoreText(int fd, char* into, std::size_t room) {
+  for (;;) {
+    const ssize_t got = ::read(fd, into, room);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      reader.ended = true;
-      break;
-    }
-    reader.end += static_cast<std::size_t>(got);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
-  return reader.end - reader.start;
 }
 
-// Passes over the rest of a cut line, through its line end, but never over
-// more than a bounded stretch of it: a file of one endless line (a huge file
-// with no line end) goes on as further lines instead of keeping the program
-// reading.
-void SkipRestOfLine(TextReader& reader, std::size_t most) {
-  while (most > 0) {
-    const std::size_t waiting = FillAhead(reader, 1);
-    if (waiting == 0) return;
-    const std::size_t part = std::min(waiting, most);
-    const char* const from = reader.buffer.data() + reader.start;
-    if (const void* const lineEnd = std::memchr(from, '\n', part)) {
-      reader.start += static_cast<std::size_t>(static_cast<const char*>(lineEnd) - from) + 1;
-      return;
-    }
-    reader.start += part;
-    most -= part;
-  }
+auto MoreTextOf(const TextReader& reader) {
+  return [fd = DescriptorOf(reader.handle)](char* into, std::size_t room) { return ReadMoreText(fd, into, room); };
 }
 
 }  // namespace
@@ -403,52 +376,25 @@ bool OpenTextForReading(TextReader& reader, std::string_view name) {
   if (fd < 0) return false;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   reader.handle = HandleOf(fd);
-  // Large reads: a long log is paged through at the speed of the terminal,
-  // not of the reads.
-  reader.buffer.resize(TextReadSize);
-  reader.start = reader.end = 0;
-  reader.ended = false;
+  buffered_reads::StartText(reader);
   return true;
 }
 
-bool TextAtEnd(TextReader& reader) { return !reader.handle.IsOpen() || FillAhead(reader, 1) == 0; }
+bool TextAtEnd(TextReader& reader) {
+  return !reader.handle.IsOpen() || buffered_reads::TextAtEnd(reader, MoreTextOf(reader));
+}
 
 bool MoveTextTo(TextReader& reader, std::uint64_t offset) {
   if (!reader.handle.IsOpen() || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
   const auto at = static_cast<off_t>(offset);
   if (::lseek(DescriptorOf(reader.handle), at, SEEK_SET) != at) return false;
-  reader.start = reader.end = 0;
-  reader.ended = false;
-  reader.cutLine.clear();
+  buffered_reads::DropTextAhead(reader);
   return true;
 }
 
 std::string_view NextTextLine(TextReader& reader, std::size_t maxChars) {
   if (!reader.handle.IsOpen()) return {};
-  // The line end is looked for within the kept characters, one character
-  // more (so that a CR right before the LF can still be told apart from the
-  // line's last kept character) and one byte for the LF itself.
-  const std::size_t window = maxChars + 2;
-  const std::size_t waiting = std::min(FillAhead(reader, window), window);
-  const char* const from = reader.buffer.data() + reader.start;
-  if (const void* const lineEnd = std::memchr(from, '\n', waiting)) {
-    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - from);
-    reader.start += length + 1;
-    if (length > 0 && from[length - 1] == '\r') --length;
-    return {from, std::min(length, maxChars)};
-  }
-  if (waiting < window) {
-    // The file's last line, without a line end.
-    reader.start += waiting;
-    return {from, std::min(waiting, maxChars)};
-  }
-  // A longer line: its first characters are kept aside, since passing over
-  // the rest may refill the buffer. The window's last byte is the first of
-  // the stretch passed over.
-  reader.cutLine.assign(from, maxChars);
-  reader.start += window;
-  SkipRestOfLine(reader, LongestSkippedStretch - 1);
-  return reader.cutLine;
+  return buffered_reads::NextLine(reader, maxChars, MoreTextOf(reader));
 }
 
 std::string ReadTextLine(TextReader& reader, std::size_t maxChars) {
@@ -478,33 +424,11 @@ std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count) {
     ioResult = IoFileNotOpen;
     return 0;
   }
-  auto* out = static_cast<unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    if (file.aheadNext == file.aheadEnd) {
-      // A step as large as the block goes straight to the caller's buffer.
-      const bool direct = count - done >= ByteFile::AheadBytes;
-      const ssize_t got = direct ? ReadAll(DescriptorOf(file.handle), out + done, count - done)
-                                 : ReadAll(DescriptorOf(file.handle), file.ahead.data(), ByteFile::AheadBytes);
-      if (got < 0) {
-        ioResult = ErrorNumberOfTransfer(errno);
-        return 0;
-      }
-      if (got == 0) break;  // the end of the file
-      if (direct) {
-        done += static_cast<std::size_t>(got);
-        continue;
-      }
-      file.aheadNext = 0;
-      file.aheadEnd = static_cast<std::size_t>(got);
-    }
-    const std::size_t taken = std::min(count - done, file.aheadEnd - file.aheadNext);
-    std::memcpy(out + done, file.ahead.data() + file.aheadNext, taken);
-    file.aheadNext += taken;
-    done += taken;
-  }
-  ioResult = 0;
-  return done;
+  const int fd = DescriptorOf(file.handle);
+  const std::optional<std::size_t> done = buffered_reads::ReadBlock(
+      file, buffer, count, [fd](unsigned char* into, std::size_t size) { return ReadAll(fd, into, size); });
+  ioResult = done ? 0 : ErrorNumberOfTransfer(errno);
+  return done.value_or(0);
 }
 
 void BlockReadExact(ByteFile& file, void* buffer, std::size_t count) {

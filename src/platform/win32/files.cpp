@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "platform/shared/buffered_reads.h"
 #include "platform/win32/file_names.h"
 #include "platform/win32/write_gate.h"
 
@@ -402,46 +404,15 @@ bool AppendWhole(std::string_view name, std::string_view bytes) {
 
 namespace {
 
-// Makes at least count bytes wait untaken in the buffer, or as many as the
-// file has left; returns how many wait. The untaken bytes move to the
-// buffer's start when fewer than count would fit behind them. After the last
-// byte, or a failed read, nothing more is read.
-std::size_t FillAhead(TextReader& reader, std::size_t count) {
-  while (reader.end - reader.start < count && !reader.ended) {
-    if (reader.buffer.size() - reader.start < count) {
-      std::memmove(reader.buffer.data(), reader.buffer.data() + reader.start, reader.end - reader.start);
-      reader.end -= reader.start;
-      reader.start = 0;
-      if (reader.buffer.size() < count) reader.buffer.resize(count);
-    }
-    DWORD got = 0;
-    if (!ReadFile(HandleIn(reader.handle), reader.buffer.data() + reader.end,
-                  ChunkOf(reader.buffer.size() - reader.end), &got, nullptr) ||
-        got == 0) {
-      reader.ended = true;
-      break;
-    }
-    reader.end += got;
-  }
-  return reader.end - reader.start;
+// Reads more of a text file's bytes; 0 at its end or on a failed read.
+std::size_t ReadMoreText(HANDLE file, char* into, std::size_t room) {
+  DWORD got = 0;
+  if (!ReadFile(file, into, ChunkOf(room), &got, nullptr)) return 0;
+  return got;
 }
 
-// Passes over the rest of a cut line, through its line end, but never over
-// more than a bounded stretch of it: a file of one endless line goes on as
-// further lines instead of keeping the program reading.
-void SkipRestOfLine(TextReader& reader, std::size_t most) {
-  while (most > 0) {
-    const std::size_t waiting = FillAhead(reader, 1);
-    if (waiting == 0) return;
-    const std::size_t part = std::min(waiting, most);
-    const char* const from = reader.buffer.data() + reader.start;
-    if (const void* const lineEnd = std::memchr(from, '\n', part)) {
-      reader.start += static_cast<std::size_t>(static_cast<const char*>(lineEnd) - from) + 1;
-      return;
-    }
-    reader.start += part;
-    most -= part;
-  }
+auto MoreTextOf(const TextReader& reader) {
+  return [file = HandleIn(reader.handle)](char* into, std::size_t room) { return ReadMoreText(file, into, room); };
 }
 
 }  // namespace
@@ -451,53 +422,26 @@ bool OpenTextForReading(TextReader& reader, std::string_view name) {
   const HANDLE file = OpenPlainFile(SystemPath(name), GENERIC_READ);
   if (file == INVALID_HANDLE_VALUE) return false;
   reader.handle = HandleOf(file);
-  // Large reads: a long log is paged through at the speed of the console,
-  // not of the reads.
-  reader.buffer.resize(TextReadSize);
-  reader.start = reader.end = 0;
-  reader.ended = false;
+  buffered_reads::StartText(reader);
   return true;
 }
 
-bool TextAtEnd(TextReader& reader) { return !reader.handle.IsOpen() || FillAhead(reader, 1) == 0; }
+bool TextAtEnd(TextReader& reader) {
+  return !reader.handle.IsOpen() || buffered_reads::TextAtEnd(reader, MoreTextOf(reader));
+}
 
 bool MoveTextTo(TextReader& reader, std::uint64_t offset) {
   if (!reader.handle.IsOpen() || offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
   LARGE_INTEGER at{};
   at.QuadPart = static_cast<LONGLONG>(offset);
   if (!SetFilePointerEx(HandleIn(reader.handle), at, nullptr, FILE_BEGIN)) return false;
-  reader.start = reader.end = 0;
-  reader.ended = false;
-  reader.cutLine.clear();
+  buffered_reads::DropTextAhead(reader);
   return true;
 }
 
 std::string_view NextTextLine(TextReader& reader, std::size_t maxChars) {
   if (!reader.handle.IsOpen()) return {};
-  // The line end is looked for within the kept characters, one character
-  // more (so that a CR right before the LF can still be told apart from the
-  // line's last kept character) and one byte for the LF itself.
-  const std::size_t window = maxChars + 2;
-  const std::size_t waiting = std::min(FillAhead(reader, window), window);
-  const char* const from = reader.buffer.data() + reader.start;
-  if (const void* const lineEnd = std::memchr(from, '\n', waiting)) {
-    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - from);
-    reader.start += length + 1;
-    if (length > 0 && from[length - 1] == '\r') --length;
-    return {from, std::min(length, maxChars)};
-  }
-  if (waiting < window) {
-    // The file's last line, without a line end.
-    reader.start += waiting;
-    return {from, std::min(waiting, maxChars)};
-  }
-  // A longer line: its first characters are kept aside, since passing over
-  // the rest may refill the buffer. The window's last byte is the first of
-  // the stretch passed over.
-  reader.cutLine.assign(from, maxChars);
-  reader.start += window;
-  SkipRestOfLine(reader, LongestSkippedStretch - 1);
-  return reader.cutLine;
+  return buffered_reads::NextLine(reader, maxChars, MoreTextOf(reader));
 }
 
 std::string ReadTextLine(TextReader& reader, std::size_t maxChars) {
@@ -526,33 +470,11 @@ std::size_t BlockRead(ByteFile& file, void* buffer, std::size_t count) {
     ioResult = IoFileNotOpen;
     return 0;
   }
-  auto* out = static_cast<unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    if (file.aheadNext == file.aheadEnd) {
-      // A step as large as the block goes straight to the caller's buffer.
-      const bool direct = count - done >= ByteFile::AheadBytes;
-      const long long got = direct ? ReadAll(HandleIn(file.handle), out + done, count - done)
-                                   : ReadAll(HandleIn(file.handle), file.ahead.data(), ByteFile::AheadBytes);
-      if (got < 0) {
-        ioResult = ErrorNumberOfTransfer(GetLastError());
-        return 0;
-      }
-      if (got == 0) break;  // the end of the file
-      if (direct) {
-        done += static_cast<std::size_t>(got);
-        continue;
-      }
-      file.aheadNext = 0;
-      file.aheadEnd = static_cast<std::size_t>(got);
-    }
-    const std::size_t taken = std::min(count - done, file.aheadEnd - file.aheadNext);
-    std::memcpy(out + done, file.ahead.data() + file.aheadNext, taken);
-    file.aheadNext += taken;
-    done += taken;
-  }
-  ioResult = 0;
-  return done;
+  const HANDLE handle = HandleIn(file.handle);
+  const std::optional<std::size_t> done = buffered_reads::ReadBlock(
+      file, buffer, count, [handle](unsigned char* into, std::size_t size) { return ReadAll(handle, into, size); });
+  ioResult = done ? 0 : ErrorNumberOfTransfer(GetLastError());
+  return done.value_or(0);
 }
 
 void BlockReadExact(ByteFile& file, void* buffer, std::size_t count) {
