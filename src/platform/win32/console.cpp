@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/exit.h"
 #include "platform/printable_ascii.h"
+#include "platform/shared/line_input.h"
 #include "platform/term/terminal_text.h"
 #include "platform/win32/console_state.h"
 
@@ -82,13 +82,6 @@ void AppendToConsole(std::string_view bytes) {
   bufferedBytes += bytes.size();
 }
 
-std::string TakeLine(std::string& input, std::size_t end) {
-  std::string line = input.substr(0, end);
-  input.erase(0, end == input.size() ? end : end + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
 }  // namespace
 
 void ClearScreen() {
@@ -130,23 +123,15 @@ void WriteLine(std::string_view text) {
 
 std::string ReadLine() {
   const InputModeScope lines(InputMode::Lines);
-  std::string& input = PendingInput();
-  for (;;) {
-    const std::size_t end = input.find('\n');
-    if (end != std::string::npos) return TakeLine(input, end);
-    if (InputHasEnded()) {
-      // A last line without its line end still counts; after it, the end.
-      if (!input.empty()) return TakeLine(input, input.size());
-      StopAtEndOfInput();
-    }
+  return line_input::NextLine(PendingInput(), InputHasEnded, [] {
     // Bytes there already are taken before the output goes out.
-    if (!InputIsConsole() && FetchBytes(0)) continue;
+    if (!InputIsConsole() && FetchBytes(0)) return;
     FlushConsole();
     if (InputIsConsole())
       FetchConsoleLine();
     else
       FetchBytes(-1);
-  }
+  });
 }
 
 void FlushConsole() {
