@@ -12,19 +12,18 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/printable_ascii.h"
 #include "platform/shared/line_input.h"
+#include "platform/shared/output_buffer.h"
 #include "platform/term/terminal_text.h"
 #include "platform/win32/console_state.h"
 
 namespace {
 
-char buffered[1 << 16];
+output_buffer::OutputBuffer buffered;
 constexpr DWORD ConsoleWriteUnits = 1 << 14;
-std::size_t bufferedBytes = 0;
 
 HANDLE Output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
@@ -70,17 +69,7 @@ void WriteOut(std::string_view bytes) {
     WriteBytes(bytes);
 }
 
-void AppendToConsole(std::string_view bytes) {
-  if (bytes.size() > sizeof buffered - bufferedBytes) {
-    FlushConsole();
-    if (bytes.size() >= sizeof buffered) {  // more than the buffer holds goes out at once
-      WriteOut(bytes);
-      return;
-    }
-  }
-  std::memcpy(buffered + bufferedBytes, bytes.data(), bytes.size());
-  bufferedBytes += bytes.size();
-}
+void AppendToConsole(std::string_view bytes) { output_buffer::Append(buffered, bytes, WriteOut); }
 
 }  // namespace
 
@@ -134,11 +123,4 @@ std::string ReadLine() {
   });
 }
 
-void FlushConsole() {
-  if (bufferedBytes == 0) return;
-  // Emptied first: a stop during the write that ends the program does not
-  // write the same bytes again.
-  const std::size_t bytes = bufferedBytes;
-  bufferedBytes = 0;
-  WriteOut({buffered, bytes});
-}
+void FlushConsole() { output_buffer::Flush(buffered, WriteOut); }
