@@ -23,6 +23,7 @@
 #include "platform/shared/key_mapping.h"
 #include "platform/shared/scaling.h"
 #include "platform/shared/window_icon.h"
+#include "platform/shared/window_serving.h"
 #include "platform/window_title.h"
 
 // The key table speaks SDL's numbers.
@@ -51,7 +52,8 @@ static_assert(key_mapping::ScancodeA == SDL_SCANCODE_A && key_mapping::Scancode1
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using window_serving::MillisecondsUntil;
+using window_serving::SteadyClock;
 
 // The window's least size and its icon are for the window manager, and
 // there is no hurry: told with the first picture, their seven round trips to
@@ -119,12 +121,6 @@ SDL_Surface* DrawingSurface(SDL_Surface* windowSurface) {
 }
 
 void SetIcon();
-
-// Whole milliseconds from now until that moment, rounded up; 0 once it has come.
-int MillisecondsUntil(SteadyClock::time_point moment) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(moment - SteadyClock::now()).count();
-  return static_cast<int>(std::max<decltype(left)>(left, 0));
-}
 
 // A new surface's pages are not in memory yet, and drawing the first picture
 // would stop for each of its few hundred pages in turn. One call brings them
@@ -328,6 +324,22 @@ void WaitForEvent(int limit_ms) {
 // begun. Nothing of SDL is called again after such a fault.
 bool displayFaulted = false;
 
+// The drill window as the waits on it serve it (window_serving.h). A wait
+// with no limit handles the one event that ended it, and the next round
+// presents before it takes in more.
+struct ServedWindow {
+  bool Open() const { return drill.window != nullptr; }
+  std::deque<uint8_t>& Keys() { return drill.keys; }
+  void Present() { ::Present(); }
+  void HandleWaiting() { HandleWaitingEvents(); }
+  void WaitAndHandle(int limit_ms) {
+    WaitForEvent(limit_ms);
+    HandleWaitingEvents();
+  }
+  void WaitForNext() { WaitForEvent(-1); }
+};
+ServedWindow served;
+
 bool GuardedAgainstFaults(bool (*step)()) { return RunGuardedAgainstFaults(step, displayFaulted); }
 
 // The display's start, the window and its surface, with the libraries'
@@ -433,46 +445,10 @@ void SetWindowTitle(std::string_view title) {
   if (drill.window) SDL_SetWindowTitle(drill.window, drill.title.c_str());
 }
 
-void ServeWindowFor(int wait_ms, bool stopAtKey) {
-  if (!drill.window) return;
-  // The wait is counted from the call: a picture that is slow to go out (a
-  // busy display server) is part of it, so a tone held by it is as long as
-  // asked.
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(wait_ms);
-  HandleWaitingEvents();
-  Present();
-  while (!(stopAtKey && !drill.keys.empty())) {
-    const int left_ms = MillisecondsUntil(deadline);
-    if (left_ms == 0) break;
-    WaitForEvent(left_ms);
-    HandleWaitingEvents();
-    Present();
-  }
-}
+void ServeWindowFor(int wait_ms, bool stopAtKey) { window_serving::ServeFor(served, wait_ms, stopAtKey); }
 
-bool WindowKeyPressed() {
-  if (!drill.window) return false;
-  // What was drawn goes out first, before the events that came meanwhile are
-  // taken in (some of them ask the display server for more): the first
-  // picture shows sooner. An event that asks for the whole picture again is
-  // served by the next present.
-  Present();
-  HandleWaitingEvents();
-  return !drill.keys.empty();
-}
+bool WindowKeyPressed() { return window_serving::KeyPressed(served); }
 
-uint8_t WindowReadKey() {
-  while (drill.window && drill.keys.empty()) {
-    Present();
-    WaitForEvent(-1);
-  }
-  if (drill.keys.empty()) return 0;
-  const uint8_t code = drill.keys.front();
-  drill.keys.pop_front();
-  return code;
-}
+uint8_t WindowReadKey() { return window_serving::ReadKey(served); }
 
-bool WindowWaitForKey(int timeout_ms) {
-  ServeWindowFor(timeout_ms, true);
-  return !drill.keys.empty();
-}
+bool WindowWaitForKey(int timeout_ms) { return window_serving::WaitForKey(served, timeout_ms); }

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/exit.h"
+#include "platform/shared/line_input.h"
 #include "platform/term/console_output.h"
 #include "platform/term/terminal_state.h"
 
@@ -19,13 +19,6 @@ namespace {
 
 // The PC's colour order (blue before red) in ANSI's (red before blue).
 constexpr int AnsiColourOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-std::string TakeLine(std::string& input, std::size_t end) {
-  std::string line = input.substr(0, end);
-  input.erase(0, end == input.size() ? end : end + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
 
 }  // namespace
 
@@ -61,15 +54,5 @@ void WriteLine(std::string_view text) {
 
 std::string ReadLine() {
   const InputModeScope lines(InputMode::Lines);
-  std::string& input = PendingInput();
-  for (;;) {
-    const std::size_t end = input.find('\n');
-    if (end != std::string::npos) return TakeLine(input, end);
-    if (InputHasEnded()) {
-      // A last line without its line end still counts; after it, the end.
-      if (!input.empty()) return TakeLine(input, input.size());
-      StopAtEndOfInput();
-    }
-    AwaitInput(-1);
-  }
+  return line_input::NextLine(PendingInput(), InputHasEnded, [] { AwaitInput(-1); });
 }

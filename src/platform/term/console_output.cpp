@@ -14,13 +14,12 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/shared/output_buffer.h"
 #include "platform/term/terminal_state.h"
 
 namespace {
 
-// A page fits many times over.
-char buffered[1 << 16];
-std::size_t bufferedBytes = 0;
+output_buffer::OutputBuffer buffered;
 
 // Writes all of the bytes (a terminal or pipe may take part of them a time);
 // stops at an error, as the output then has nowhere to go.
@@ -79,23 +78,6 @@ void WriteOut(std::string_view bytes) {
 
 }  // namespace
 
-void AppendToConsole(std::string_view bytes) {
-  if (bytes.size() > sizeof buffered - bufferedBytes) {
-    FlushConsole();
-    if (bytes.size() >= sizeof buffered) {  // more than the buffer holds goes out at once
-      WriteOut(bytes);
-      return;
-    }
-  }
-  std::memcpy(buffered + bufferedBytes, bytes.data(), bytes.size());
-  bufferedBytes += bytes.size();
-}
+void AppendToConsole(std::string_view bytes) { output_buffer::Append(buffered, bytes, WriteOut); }
 
-void FlushConsole() {
-  if (bufferedBytes == 0) return;
-  // Emptied first: a stop during the write that ends the program does not
-  // write the same bytes again.
-  const std::size_t bytes = bufferedBytes;
-  bufferedBytes = 0;
-  WriteOut({buffered, bytes});
-}
+void FlushConsole() { output_buffer::Flush(buffered, WriteOut); }

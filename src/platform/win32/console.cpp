@@ -12,19 +12,18 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
-#include "platform/exit.h"
 #include "platform/printable_ascii.h"
+#include "platform/shared/line_input.h"
+#include "platform/shared/output_buffer.h"
 #include "platform/term/terminal_text.h"
 #include "platform/win32/console_state.h"
 
 namespace {
 
-char buffered[1 << 16];
+output_buffer::OutputBuffer buffered;
 constexpr DWORD ConsoleWriteUnits = 1 << 14;
-std::size_t bufferedBytes = 0;
 
 HANDLE Output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
@@ -70,24 +69,7 @@ void WriteOut(std::string_view bytes) {
     WriteBytes(bytes);
 }
 
-void AppendToConsole(std::string_view bytes) {
-  if (bytes.size() > sizeof buffered - bufferedBytes) {
-    FlushConsole();
-    if (bytes.size() >= sizeof buffered) {  // more than the buffer holds goes out at once
-      WriteOut(bytes);
-      return;
-    }
-  }
-  std::memcpy(buffered + bufferedBytes, bytes.data(), bytes.size());
-  bufferedBytes += bytes.size();
-}
-
-std::string TakeLine(std::string& input, std::size_t end) {
-  std::string line = input.substr(0, end);
-  input.erase(0, end == input.size() ? end : end + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
+void AppendToConsole(std::string_view bytes) { output_buffer::Append(buffered, bytes, WriteOut); }
 
 }  // namespace
 
@@ -130,30 +112,15 @@ void WriteLine(std::string_view text) {
 
 std::string ReadLine() {
   const InputModeScope lines(InputMode::Lines);
-  std::string& input = PendingInput();
-  for (;;) {
-    const std::size_t end = input.find('\n');
-    if (end != std::string::npos) return TakeLine(input, end);
-    if (InputHasEnded()) {
-      // A last line without its line end still counts; after it, the end.
-      if (!input.empty()) return TakeLine(input, input.size());
-      StopAtEndOfInput();
-    }
+  return line_input::NextLine(PendingInput(), InputHasEnded, [] {
     // Bytes there already are taken before the output goes out.
-    if (!InputIsConsole() && FetchBytes(0)) continue;
+    if (!InputIsConsole() && FetchBytes(0)) return;
     FlushConsole();
     if (InputIsConsole())
       FetchConsoleLine();
     else
       FetchBytes(-1);
-  }
+  });
 }
 
-void FlushConsole() {
-  if (bufferedBytes == 0) return;
-  // Emptied first: a stop during the write that ends the program does not
-  // write the same bytes again.
-  const std::size_t bytes = bufferedBytes;
-  bufferedBytes = 0;
-  WriteOut({buffered, bytes});
-}
+void FlushConsole() { output_buffer::Flush(buffered, WriteOut); }

@@ -25,14 +25,13 @@
 #include "platform/shared/key_mapping.h"
 #include "platform/shared/scaling.h"
 #include "platform/shared/window_icon.h"
+#include "platform/shared/window_serving.h"
 #include "platform/win32/dib_pixels.h"
 #include "platform/win32/speaker.h"
 #include "platform/win32/virtual_keys.h"
 #include "platform/window_title.h"
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr wchar_t ClassName[] = L"TalvekDrillWindow";
 constexpr int IconResource = 1;  // the program's icon in its resources
@@ -361,12 +360,6 @@ void HandleWaitingMessages() {
   }
 }
 
-// Whole milliseconds from now until that moment, rounded up; 0 once it has come.
-int MillisecondsUntil(SteadyClock::time_point moment) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(moment - SteadyClock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
-
 // Sleeps until a message comes, up to limit_ms (-1: no limit), and never past
 // the moment the speaker wants serving (speaker.h); serves it then, and
 // handles the messages that came.
@@ -378,6 +371,17 @@ void WaitForMessages(int limit_ms) {
   ServeSpeaker();
   HandleWaitingMessages();
 }
+
+// The drill window as the waits on it serve it (window_serving.h).
+struct ServedWindow {
+  bool Open() const { return drill.window != nullptr; }
+  std::deque<uint8_t>& Keys() { return drill.keys; }
+  void Present() { ::Present(); }
+  void HandleWaiting() { HandleWaitingMessages(); }
+  void WaitAndHandle(int limit_ms) { WaitForMessages(limit_ms); }
+  void WaitForNext() { WaitForMessages(-1); }
+};
+ServedWindow served;
 
 bool RegisterWindowClass() {
   if (drill.classRegistered) return true;
@@ -456,40 +460,10 @@ void SetWindowTitle(std::string_view title) {
   if (drill.window) SetWindowTextW(drill.window, Wide(drill.title).c_str());
 }
 
-void ServeWindowFor(int wait_ms, bool stopAtKey) {
-  if (!drill.window) return;
-  // The wait is counted from the call: a picture that is slow to go out is
-  // part of it, so a tone held by it is as long as asked.
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(wait_ms);
-  HandleWaitingMessages();
-  Present();
-  while (drill.window && !(stopAtKey && !drill.keys.empty())) {
-    const int left_ms = MillisecondsUntil(deadline);
-    if (left_ms == 0) break;
-    WaitForMessages(left_ms);
-    Present();
-  }
-}
+void ServeWindowFor(int wait_ms, bool stopAtKey) { window_serving::ServeFor(served, wait_ms, stopAtKey); }
 
-bool WindowKeyPressed() {
-  if (!drill.window) return false;
-  Present();
-  HandleWaitingMessages();
-  return !drill.keys.empty();
-}
+bool WindowKeyPressed() { return window_serving::KeyPressed(served); }
 
-uint8_t WindowReadKey() {
-  while (drill.window && drill.keys.empty()) {
-    Present();
-    WaitForMessages(-1);
-  }
-  if (drill.keys.empty()) return 0;
-  const uint8_t code = drill.keys.front();
-  drill.keys.pop_front();
-  return code;
-}
+uint8_t WindowReadKey() { return window_serving::ReadKey(served); }
 
-bool WindowWaitForKey(int timeout_ms) {
-  ServeWindowFor(timeout_ms, true);
-  return !drill.keys.empty();
-}
+bool WindowWaitForKey(int timeout_ms) { return window_serving::WaitForKey(served, timeout_ms); }
