@@ -196,8 +196,21 @@ class Prefix:
         if display:
             self.use_display(display)
             extra["DISPLAY"] = display
-        return terminal_module.Terminal(["wine", *command], cwd, env=self.environment(extra), inherit_env=False,
-                                        **options)
+        return WineConsole(["wine", *command], cwd, env=self.environment(extra), inherit_env=False, **options)
+
+
+class WineConsole(terminal_module.Terminal):
+    """A pseudo-terminal that Wine's console reads. The console puts the
+    terminal into its raw mode only some moments after the program has
+    started (and has already drawn its first prompt): keys typed before that
+    meet the terminal's own line discipline, which echoes them and turns
+    Enter's \\r into \\n. So a key is typed once the raw mode is on."""
+
+    def type(self, keys):
+        deadline = time.monotonic() + WAIT_S
+        while self.input_mode() != "key" and self.running() and time.monotonic() < deadline:
+            time.sleep(0.01)
+        super().type(keys)
 
 
 def shortcut(path):
