@@ -1019,6 +1019,31 @@ Row Measured(const std::string& figure, const char* pattern, double talvek, std:
       goal,   met ? "yes" : "NO"};
 }
 
+constexpr double WaitingGoal = 0.05;  // % of a core
+
+// The rows both tables begin with: start-up (median, slowest, and the median
+// of each program's start less the floor's after it) against its goal as a
+// share of the floor's, and the processor time of the first question's wait.
+// utime+stime counts whole 10 ms ticks, 0.05 % of a core over 20 s: it checks
+// the scheduler's figure, which alone can tell the goal.
+std::vector<Row> StartAndWaitingRows(const std::string& program, double startGoal, const Figures& t, const Figures& f,
+                                     const std::string& runs, const std::string& seconds) {
+  const double tStart = Median(t.start_ms), fStart = Median(f.start_ms);
+  return {
+      Measured("start of process to drill screen drawn, median of " + runs + " alternating", "%.1f ms", tStart, fStart,
+               Format("<= %g x floor", startGoal), tStart <= startGoal * fStart),
+      Measured("start of process to drill screen drawn, slowest of " + runs, "%.1f ms", Worst(t.start_ms),
+               Worst(f.start_ms), "-", true),
+      Measured("the same, " + program + " less the floor run after it, median of the " + runs + " pairs", "%+.2f ms",
+               Median(PairedGaps(t.start_ms, f.start_ms)), std::nullopt, "-", true),
+      Measured("CPU waiting for the first answer, utime+stime over " + seconds + " (10 ms ticks)", "%.3f %%",
+               t.cpuWaiting.statPercent, f.cpuWaiting.statPercent, "-", true),
+      Measured("CPU waiting for the first answer, the scheduler's run time (ns grain)", "%.3f %%",
+               t.cpuWaiting.schedPercent, f.cpuWaiting.schedPercent, "< 0.05 %",
+               t.cpuWaiting.schedPercent < WaitingGoal),
+  };
+}
+
 std::string Duration(double ns) {
   if (ns >= 1e6) return Format("%.2f ms", ns / 1e6);
   if (ns >= 1e3) return Format("%.2f us", ns / 1e3);
@@ -1275,25 +1300,11 @@ int MeasureUnderWine(const Options& options) {
 
   const std::string runs = std::to_string(options.startRuns);
   const std::string seconds = Format("%.0f s", options.cpuSeconds);
-  const double tStart = Median(t.start_ms), fStart = Median(f.start_ms);
-  constexpr double WaitingGoal = 0.05;          // % of a core
   constexpr std::uintmax_t SizeGoal = 2 << 20;  // bytes
   const auto kB = [](std::uintmax_t bytes) { return Format("%.0f kB", static_cast<double>(bytes) / 1024); };
   bool ownDllsOnly = true;
   for (const std::string& dll : talvekFile.dlls) ownDllsOnly &= WindowsOwnDll(dll);
-  std::vector<Row> rows{
-      Measured("start of process to drill screen drawn, median of " + runs + " alternating", "%.1f ms", tStart, fStart,
-               "<= 1.1 x floor", tStart <= 1.1 * fStart),
-      Measured("start of process to drill screen drawn, slowest of " + runs, "%.1f ms", Worst(t.start_ms),
-               Worst(f.start_ms), "-", true),
-      Measured("the same, talvek.exe less the floor run after it, median of the " + runs + " pairs", "%+.2f ms",
-               Median(PairedGaps(t.start_ms, f.start_ms)), std::nullopt, "-", true),
-      Measured("CPU waiting for the first answer, utime+stime over " + seconds + " (10 ms ticks)", "%.3f %%",
-               t.cpuWaiting.statPercent, f.cpuWaiting.statPercent, "-", true),
-      Measured("CPU waiting for the first answer, the scheduler's run time (ns grain)", "%.3f %%",
-               t.cpuWaiting.schedPercent, f.cpuWaiting.schedPercent, "< 0.05 %",
-               t.cpuWaiting.schedPercent < WaitingGoal),
-  };
+  std::vector<Row> rows = StartAndWaitingRows("talvek.exe", 1.1, t, f, runs, seconds);
   rows.push_back(Measured("the prefix's Wine server over the same wait, the scheduler's run time", "%.3f %%",
                           t.serverWaiting.schedPercent, f.serverWaiting.schedPercent, "-", true));
   rows.push_back(Measured("peak resident memory while waiting (VmHWM)", "%.1f MB", t.peakBeforeTone_kB / 1024.0,
@@ -1446,7 +1457,6 @@ int main(int argc, char** argv) {
   const std::string seconds = Format("%.0f s", options.cpuSeconds);
   const std::string keys = std::to_string(options.keys);
   const std::string textRuns = std::to_string(options.textRuns);
-  const double tStart = Median(t.start_ms), fStart = Median(f.start_ms);
   const double tPeak_MB = t.peakBeforeTone_kB / 1024.0, fPeak_MB = f.peakBeforeTone_kB / 1024.0;
   const double tPeakTone_MB = t.peakAfterTone_kB / 1024.0, fPeakTone_MB = fs_.peakAfterTone_kB / 1024.0;
   const double tKey = Median(t.keyToEcho_ms), fKey = Median(f.keyToEcho_ms);
@@ -1456,7 +1466,6 @@ int main(int argc, char** argv) {
   const double logT = Median(text.logTalvek_ms), logL = Median(text.logLess_ms);
   const double pageT = Median(text.pagingTalvek_ms), pageC = Median(text.pagingCat_ms);
   const std::string logSize = Format("%.0f MB", static_cast<double>(text.logBytes) / (1 << 20));
-  constexpr double WaitingGoal = 0.05;  // % of a core
   constexpr double ReadBackGrain_ms = 0.25;
 
   constexpr double ToneBehindFloor_ms = 1;
@@ -1469,56 +1478,47 @@ int main(int argc, char** argv) {
                     *talvekTone <= 20 && floorTone && *talvekTone <= *floorTone + ToneBehindFloor_ms);
   };
 
-  std::vector<Row> rows{
-      Measured("start of process to drill screen drawn, median of " + runs + " alternating", "%.1f ms", tStart, fStart,
-               "<= 1.05 x floor", tStart <= 1.05 * fStart),
-      Measured("start of process to drill screen drawn, slowest of " + runs, "%.1f ms", Worst(t.start_ms),
-               Worst(f.start_ms), "-", true),
-      Measured("the same, TALVEK less the floor run after it, median of the " + runs + " pairs", "%+.2f ms",
-               Median(PairedGaps(t.start_ms, f.start_ms)), std::nullopt, "-", true),
-      // utime+stime counts whole 10 ms ticks, 0.05 % of a core over 20 s: it
-      // checks the scheduler's figure, which alone can tell the goal.
-      Measured("CPU waiting for the first answer, utime+stime over " + seconds + " (10 ms ticks)", "%.3f %%",
-               t.cpuWaiting.statPercent, f.cpuWaiting.statPercent, "-", true),
-      Measured("CPU waiting for the first answer, the scheduler's run time (ns grain)", "%.3f %%",
-               t.cpuWaiting.schedPercent, f.cpuWaiting.schedPercent, "< 0.05 %",
-               t.cpuWaiting.schedPercent < WaitingGoal),
-      Measured("CPU waiting after a tone, utime+stime (10 ms ticks)", "%.3f %%", t.cpuAfterTone.statPercent,
-               fs_.cpuAfterTone.statPercent, "-", true),
-      Measured("CPU waiting after a tone, the scheduler's run time (floor: closes its device alike)", "%.3f %%",
-               t.cpuAfterTone.schedPercent, fs_.cpuAfterTone.schedPercent, "< 0.05 %",
-               t.cpuAfterTone.schedPercent < WaitingGoal),
-      Measured("peak resident memory before a tone (VmHWM)", "%.1f MB", tPeak_MB, fPeak_MB, "<= 1.1 x floor",
-               tPeak_MB <= 1.1 * fPeak_MB),
-      Measured("peak resident memory after tones (floor: with its sound device)", "%.1f MB", tPeakTone_MB, fPeakTone_MB,
-               "<= 1.1 x floor", tPeakTone_MB <= 1.1 * fPeakTone_MB),
-      // The screen is read back every 0.25 ms: "at most the floor's" within that grain.
-      Measured("key pressed (XTest) to its echo on screen, median of " + keys, "%.2f ms", tKey, fKey,
-               "<= floor (+0.25 ms grain), <= 16 ms", allKeysEchoed && tKey <= 16 && tKey <= fKey + ReadBackGrain_ms),
-      Measured("key pressed (XTest) to its echo on screen, worst of " + keys, "%.2f ms", tKeyWorst, fKeyWorst,
-               "<= 16 ms", allKeysEchoed && tKeyWorst <= 16),
-      // Both tones come with the device's next block; the Enter is pressed
-      // half a block before it.
-      tone("Enter to the first tone's first sample (the device opened at the digit)", t.firstTone_ms, fs_.firstTone_ms),
-      tone("Enter to a later tone's first sample (the device opened again at its digit)", t.laterTone_ms,
-           fs_.laterTone_ms),
-      Row{"the sound device open before each Enter, opened at the digit typed " +
-              Format("%.0f ms", static_cast<double>(DigitToEnter.count())) + " before",
-          t.readyBeforeEnter ? "yes" : "no", fs_.readyBeforeEnter ? "yes" : "no", "-", "yes",
-          t.readyBeforeEnter ? "yes" : "NO"},
-      Measured("talvek HELP to its first page (floor: less), median of " + textRuns, "%.2f ms", helpT, helpL,
-               "<= 1.2 x less", helpT <= 1.2 * helpL),
-      Measured("talvek /S to its first page (floor: less), median of " + textRuns, "%.2f ms", logT, logL,
-               "<= 1.2 x less", logT <= 1.2 * logL),
-      Measured("talvek /S paged to the end of a " + logSize + " log (floor: cat), median of " +
-                   std::to_string(options.pagingRuns),
-               "%.0f ms", pageT, pageC, "<= 1.2 x cat", pageT <= 1.2 * pageC),
-      Row{"threads during a drill, before / after a tone",
-          std::to_string(t.threads) + " / " + std::to_string(t.threadsAfterTone),
-          std::to_string(f.threads) + " / " + std::to_string(fs_.threadsAfterTone), "-", "-", "-"},
-      Row{"GL / GPU libraries mapped", t.gpuLibraries, f.gpuLibraries, "-", "none",
-          t.gpuLibraries == "none" ? "yes" : "NO"},
-  };
+  std::vector<Row> rows = StartAndWaitingRows("TALVEK", 1.05, t, f, runs, seconds);
+  rows.insert(rows.end(),
+              {
+                  Measured("CPU waiting after a tone, utime+stime (10 ms ticks)", "%.3f %%", t.cpuAfterTone.statPercent,
+                           fs_.cpuAfterTone.statPercent, "-", true),
+                  Measured("CPU waiting after a tone, the scheduler's run time (floor: closes its device alike)",
+                           "%.3f %%", t.cpuAfterTone.schedPercent, fs_.cpuAfterTone.schedPercent, "< 0.05 %",
+                           t.cpuAfterTone.schedPercent < WaitingGoal),
+                  Measured("peak resident memory before a tone (VmHWM)", "%.1f MB", tPeak_MB, fPeak_MB,
+                           "<= 1.1 x floor", tPeak_MB <= 1.1 * fPeak_MB),
+                  Measured("peak resident memory after tones (floor: with its sound device)", "%.1f MB", tPeakTone_MB,
+                           fPeakTone_MB, "<= 1.1 x floor", tPeakTone_MB <= 1.1 * fPeakTone_MB),
+                  // The screen is read back every 0.25 ms: "at most the floor's" within that grain.
+                  Measured("key pressed (XTest) to its echo on screen, median of " + keys, "%.2f ms", tKey, fKey,
+                           "<= floor (+0.25 ms grain), <= 16 ms",
+                           allKeysEchoed && tKey <= 16 && tKey <= fKey + ReadBackGrain_ms),
+                  Measured("key pressed (XTest) to its echo on screen, worst of " + keys, "%.2f ms", tKeyWorst,
+                           fKeyWorst, "<= 16 ms", allKeysEchoed && tKeyWorst <= 16),
+                  // Both tones come with the device's next block; the Enter is pressed
+                  // half a block before it.
+                  tone("Enter to the first tone's first sample (the device opened at the digit)", t.firstTone_ms,
+                       fs_.firstTone_ms),
+                  tone("Enter to a later tone's first sample (the device opened again at its digit)", t.laterTone_ms,
+                       fs_.laterTone_ms),
+                  Row{"the sound device open before each Enter, opened at the digit typed " +
+                          Format("%.0f ms", static_cast<double>(DigitToEnter.count())) + " before",
+                      t.readyBeforeEnter ? "yes" : "no", fs_.readyBeforeEnter ? "yes" : "no", "-", "yes",
+                      t.readyBeforeEnter ? "yes" : "NO"},
+                  Measured("talvek HELP to its first page (floor: less), median of " + textRuns, "%.2f ms", helpT,
+                           helpL, "<= 1.2 x less", helpT <= 1.2 * helpL),
+                  Measured("talvek /S to its first page (floor: less), median of " + textRuns, "%.2f ms", logT, logL,
+                           "<= 1.2 x less", logT <= 1.2 * logL),
+                  Measured("talvek /S paged to the end of a " + logSize + " log (floor: cat), median of " +
+                               std::to_string(options.pagingRuns),
+                           "%.0f ms", pageT, pageC, "<= 1.2 x cat", pageT <= 1.2 * pageC),
+                  Row{"threads during a drill, before / after a tone",
+                      std::to_string(t.threads) + " / " + std::to_string(t.threadsAfterTone),
+                      std::to_string(f.threads) + " / " + std::to_string(fs_.threadsAfterTone), "-", "-", "-"},
+                  Row{"GL / GPU libraries mapped", t.gpuLibraries, f.gpuLibraries, "-", "none",
+                      t.gpuLibraries == "none" ? "yes" : "NO"},
+              });
   if (!text.pagingFloor_ms.empty()) {
     // What the terminal itself takes for the pages: the least program that
     // writes talvek's pages and reads a line for each, beside cat and beside
