@@ -77,11 +77,24 @@ std::string Change(const std::string& now, const std::string& before, double now
 
 std::string PercentText(std::optional<int> percent) { return percent ? std::to_string(*percent) + " %" : "-"; }
 
+constexpr std::size_t RateCellWidth = 5;
+
 std::string RateText(std::optional<double> perMinute) {
   if (!perMinute) return "-";
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", *perMinute);
   return text;
+}
+
+// A rate in the table's five columns: with its decimal while that fits, else
+// whole; higher still (only a log changed by hand says so) as ">1e5".
+std::string RateCell(std::optional<double> perMinute) {
+  std::string text = RateText(perMinute);
+  if (text.size() <= RateCellWidth) return text;
+  char whole[32];
+  std::snprintf(whole, sizeof whole, "%.0f", *perMinute);
+  text = whole;
+  return text.size() <= RateCellWidth ? text : ">1e5";
 }
 
 std::string TrendWords(const KindTrend& trend, int32_t newestDay) {
@@ -151,7 +164,7 @@ std::string TextReport(const ChildProgress& child, const TextStyle& style, bool 
       }
       const Figures& figures = day.kinds[k].figures;
       row += "  " + ShareCell(PercentRight(figures), 5, style);
-      if (rates) row += "  " + RightAligned(RateText(PerMinute(figures)), 5);
+      if (rates) row += "  " + RightAligned(RateCell(PerMinute(figures)), RateCellWidth);
     }
     TrimRight(row);
     report += row + "\n";

@@ -1,6 +1,8 @@
 // The report in the terminal, byte for byte against golden files: plain
 // ASCII (not a terminal, or not UTF-8) and Unicode with colour (a UTF-8
 // terminal). The e2e tests check that the built program picks each one.
+#include <sstream>
+
 #include "report/calendar_date.h"
 #include "report/html_report.h"
 #include "report/printable_text.h"
@@ -68,6 +70,20 @@ TEST(ReportText, ASharesColourAtTheEdgesOfItsBand) {
     EXPECT_NE(TextReport(child, TextStyle{true, true}, false).find(shown), std::string::npos) << c.text;
     const std::string cell = "<td class=\"" + std::string(c.page) + "\">" + c.text + "</td>";
     EXPECT_NE(HtmlReport({child}, PageOptions{}).find(cell), std::string::npos) << c.text;
+  }
+}
+
+// A day whose answers a minute run to thousands (only a log changed by hand
+// says so) keeps the table within its columns.
+TEST(ReportText, ARateOfThousandsKeepsTheTableWithinItsColumns) {
+  for (const int answered : {6361, 65535}) {
+    ChildProgress child;
+    child.name = "kai";
+    std::array<SummaryItem, KindCount> items{};
+    for (SummaryItem& item : items) item = SummaryItem{true, answered, answered};
+    AddDrill(child, DayNumber(CivilDate{2027, 1, 4}), 1, items);
+    std::istringstream lines(TextReport(child, TextStyle{}, false));
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   }
 }
 
