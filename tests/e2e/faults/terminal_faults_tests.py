@@ -247,14 +247,17 @@ class JobControl(TerminalTest):
         shell.command("kill %1")
         wait_until("the end of the killed job", lambda: process_state(talvek) in (None, "Z"))
         # bash tells of the job's end before a prompt ("Exit 143"), once it
-        # has taken the child's status, which may be a prompt or two later.
-        # (`wait %1` would race it: bash forgets a job once it has told of
-        # its end, and right after the kill its table may still say stopped.)
+        # has taken the child's status, which may be a prompt or two later:
+        # it may miss the end's SIGCHLD around the kill, and then takes the
+        # status when it next waits for a child, as after any command that is
+        # a program (/bin/true, not the builtin). (`wait %1` would race it:
+        # bash forgets a job once it has told of its end, and right after the
+        # kill its table may still say stopped.)
         ended = re.compile(rb"\[1\]\+ +Exit 143 ")
         deadline = time.monotonic() + WAIT_S
         while not ended.search(shell.output) and time.monotonic() < deadline:
             time.sleep(0.05)
-            shell.command("true")
+            shell.command("/bin/true")
         self.assertRegex(shell.output, ended)
         self.assertEqual(shell.stty("after"), before, "the terminal after the job ended")
         self.assertEqual(snapshot(play.dir), before_files)
