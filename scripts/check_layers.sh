@@ -12,6 +12,8 @@
 #                     posix/ also linux/
 #   linux/            the interfaces and its own folder: the calls only Linux
 #                     has, as plain functions
+#   win32/            the interfaces, shared/ and its own folder: the whole
+#                     Windows platform, started on its own (no real/)
 #   real/             the interfaces, shared/ and the backends it joins
 #   report/           of the program, only its header-only units (the kinds of
 #                     question): talvek-report links none of the drill's code
@@ -68,6 +70,7 @@ allowed() { # FROM_LAYER TO_LAYER INCLUDED
     term) [[ $to == interface || $to == shared || $to == posix ]] ;;
     sdl | posix) [[ $to == interface || $to == shared || $to == linux ]] ;;
     linux) [[ $to == interface ]] ;;
+    win32) [[ $to == interface || $to == shared ]] ;;
     real) [[ $to == interface || $to == shared || " ${backend_folders[*]} " == *" $to "* ]] ;;
     report) [[ $to != program ]] ;;
     *) return 0 ;;

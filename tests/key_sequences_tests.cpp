@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/term/key_sequences.h"
+#include "platform/shared/key_sequences.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/printable_ascii.h"
-#include "platform/term/terminal_text.h"
+#include "platform/shared/terminal_text.h"
 
 namespace {
 

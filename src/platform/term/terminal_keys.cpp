@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/exit.h"
-#include "platform/term/key_sequences.h"
+#include "platform/shared/key_sequences.h"
 #include "platform/term/terminal.h"
 #include "platform/term/terminal_state.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/term/terminal_text.h"
+#include "platform/shared/terminal_text.h"
 
 // Notes whether standard input and output are terminals, which character set
 // the locale gives the console's text, and whether the terminal takes escape

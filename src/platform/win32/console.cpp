@@ -17,7 +17,7 @@
 #include "platform/printable_ascii.h"
 #include "platform/shared/line_input.h"
 #include "platform/shared/output_buffer.h"
-#include "platform/term/terminal_text.h"
+#include "platform/shared/terminal_text.h"
 #include "platform/win32/console_state.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/exit.h"
-#include "platform/term/key_sequences.h"
+#include "platform/shared/key_sequences.h"
 #include "platform/win32/console_keys.h"
 #include "platform/win32/console_state.h"
 

@@ -6,7 +6,7 @@
 // few virtual-key values it looks at, so that it is tested anywhere.
 #include <cstdint>
 
-#include "platform/term/key_sequences.h"
+#include "platform/shared/key_sequences.h"
 
 // The fields of a console key event that decide its codes.
 struct ConsoleKey {
