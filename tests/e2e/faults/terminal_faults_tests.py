@@ -106,6 +106,20 @@ class Shell:
         with open(path) as f:
             return f.read().strip()
 
+    def wait_for_news(self, pattern, since):
+        """Until bash has told of a job what the pattern matches, in its
+        output from `since` on. bash tells of a job's change before a prompt
+        once it has taken the child's status, which may be a prompt or two
+        later: it may miss a SIGCHLD, and then takes the status when it next
+        waits for a child, so meanwhile it is given a program to run
+        (/bin/true, not the builtin), as a person types commands."""
+        deadline = time.monotonic() + WAIT_S
+        while not pattern.search(self.output, since):
+            if time.monotonic() > deadline:
+                raise AssertionError("bash never told of %r; it showed:\n%r" % (pattern.pattern, self.output[since:]))
+            time.sleep(0.05)
+            self.command("/bin/true")
+
     def job(self):
         """The one job the shell runs."""
         wait_until("a job of the shell", lambda: children(self.terminal.pid))
@@ -193,7 +207,10 @@ class ADumbTerminal(TerminalTest):
 
 
 class JobControl(TerminalTest):
-    def test_ctrl_z_then_bg_then_fg_under_bash(self):
+    def start_dialogue_under_bash(self):
+        """`talvek /C` typed into an interactive bash, waiting for its single
+        key at the first question: the play directory and its files before,
+        the shell, the terminal's mode before and the program's process."""
         play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
         before_files = snapshot(play.dir)
         shell = self.shell(play)
@@ -201,7 +218,10 @@ class JobControl(TerminalTest):
         shell.type("%s /C\n" % play.exe)
         shell.wait_for(CHANGES_PROMPT)
         wait_until("the single-key wait", lambda: not lflag(shell.fd) & termios.ICANON)
-        talvek = shell.job()
+        return play, before_files, shell, before, shell.job()
+
+    def test_ctrl_z_then_bg_then_fg_under_bash(self):
+        play, before_files, shell, before, talvek = self.start_dialogue_under_bash()
 
         shell.type(b"\x1a")  # Ctrl+Z
         shell.wait_for("Stopped")
@@ -231,34 +251,22 @@ class JobControl(TerminalTest):
         # Ctrl+Z, bg: the job stops again as it wants the terminal. `kill %1`
         # sends SIGTERM and then SIGCONT to the stopped job: it ends at once,
         # from the background, with nothing of the terminal to put back.
-        play = self.play({"TALVEK.CFG": CFG_ALL_KINDS, "RESULTS.TXT": RESULTS})
-        before_files = snapshot(play.dir)
-        shell = self.shell(play)
-        before = shell.stty("before")
-        shell.type("%s /C\n" % play.exe)
-        shell.wait_for(CHANGES_PROMPT)
-        wait_until("the single-key wait", lambda: not lflag(shell.fd) & termios.ICANON)
-        talvek = shell.job()
+        play, before_files, shell, before, talvek = self.start_dialogue_under_bash()
         shell.type(b"\x1a")  # Ctrl+Z
         shell.wait_for(Shell.PROMPT)
+        since_bg = len(shell.output)
         shell.command("bg")
         wait_until("the job stopped in the background", lambda: process_state(talvek) == "T")
+        # As a person sees it before the kill: bash knows the job is stopped
+        # (and so sends SIGCONT after SIGTERM).
+        shell.wait_for_news(re.compile(rb"\[1\]\+ +Stopped"), since_bg)
 
+        since_kill = len(shell.output)
         shell.command("kill %1")
         wait_until("the end of the killed job", lambda: process_state(talvek) in (None, "Z"))
-        # bash tells of the job's end before a prompt ("Exit 143"), once it
-        # has taken the child's status, which may be a prompt or two later:
-        # it may miss the end's SIGCHLD around the kill, and then takes the
-        # status when it next waits for a child, as after any command that is
-        # a program (/bin/true, not the builtin). (`wait %1` would race it:
-        # bash forgets a job once it has told of its end, and right after the
-        # kill its table may still say stopped.)
-        ended = re.compile(rb"\[1\]\+ +Exit 143 ")
-        deadline = time.monotonic() + WAIT_S
-        while not ended.search(shell.output) and time.monotonic() < deadline:
-            time.sleep(0.05)
-            shell.command("/bin/true")
-        self.assertRegex(shell.output, ended)
+        # (`wait %1` would race the news: bash forgets a job once it has told
+        # of its end.)
+        shell.wait_for_news(re.compile(rb"\[1\]\+ +Exit 143 "), since_kill)
         self.assertEqual(shell.stty("after"), before, "the terminal after the job ended")
         self.assertEqual(snapshot(play.dir), before_files)
 
