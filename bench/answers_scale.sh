@@ -12,13 +12,8 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$top/build}
 report=$build/talvek-report
-if [[ ! -x $report ]]; then TALVEK_BUILD_DIR=$build "$top/scripts/setup.sh" >/dev/null; fi
-if [[ ! -x /usr/bin/time ]]; then
-  echo "answers_scale: installing GNU time to measure peak memory"
-  sudo=""
-  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq time >/dev/null
-fi
+# The bench's packages include GNU time (scripts/setup.sh --bench).
+if [[ ! -x $report || ! -x /usr/bin/time ]]; then TALVEK_BUILD_DIR=$build "$top/scripts/setup.sh" --bench >/dev/null; fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvek-answers-scale-XXXXXX")
 trap 'rm -rf "$work"' EXIT

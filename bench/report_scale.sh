@@ -12,16 +12,11 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$top/build}
 report=$build/talvek-report
-if [[ ! -x $report ]]; then TALVEK_BUILD_DIR=$build "$top/scripts/setup.sh" >/dev/null; fi
 # GNU time gives the peak resident memory of the report alone (getrusage of
 # a child measured from a larger program would count that program's pages
 # too: a fork copies them).
-if [[ ! -x /usr/bin/time ]]; then
-  echo "report_scale: installing GNU time to measure peak memory"
-  sudo=""
-  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq time >/dev/null
-fi
+# The bench's packages include it (scripts/setup.sh --bench).
+if [[ ! -x $report || ! -x /usr/bin/time ]]; then TALVEK_BUILD_DIR=$build "$top/scripts/setup.sh" --bench >/dev/null; fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvek-report-scale-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -29,20 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it once it is ready.
 # 1280 x 1024 gives TALVEK's window the factor 1, as on a small desktop.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  if [[ -s "$work/display" ]]; then break; fi
-  sleep 0.05
-done
-if [[ ! -s "$work/display" ]]; then
-  echo "bench: Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$top/bench/xvfb.sh"
+start_xvfb "$work" 1280x1024
 # The harness makes its play directories in here, so they go with it whatever
 # ends it.
 export TMPDIR=$work

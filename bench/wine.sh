@@ -66,19 +66,8 @@ trap cleanup EXIT
 
 # Xvfb without resets, which Wine's windows need; 1280 x 1024 gives the
 # window its 640 x 480 client area unscaled.
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  if [[ -s "$work/display" ]]; then break; fi
-  sleep 0.05
-done
-if [[ ! -s "$work/display" ]]; then
-  echo "bench: Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+source "$top/bench/xvfb.sh"
+start_xvfb "$work" 1280x1024 -noreset
 
 # A prefix of this run's own, quiet, no crash dialog that would never close,
 # no menu entries written into the user's home. Its server is started first

@@ -18,6 +18,7 @@ test_packages+=(wine64 nsis openbox)  # the Windows programs run under Wine, the
 
 bench_packages=(libbenchmark-dev libx11-dev libxtst-dev xvfb less util-linux)
 bench_packages+=(wine64 g++-mingw-w64-x86-64)  # talvek.exe measured under Wine (bench/wine.sh)
+bench_packages+=(time)  # GNU time: the report's peak memory (bench/report_scale.sh, bench/answers_scale.sh)
 
 packages=("${build_packages[@]}")
 # A developer's build (--test) builds the tests and treats every warning as an
